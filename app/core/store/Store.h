@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Models.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace velmo {
+
+class KvStore;
+
+// What the application remembers between runs: favourites, watch and search history, playback
+// positions, last episodes, volume and the home-feed snapshot. Reads come from memory; writes are
+// visible at once and complete when persisted.
+class Store : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The process-wide store, at the platform's application data folder.
+    static Store &instance();
+
+    // A store on a given database file (tests); an empty path means the default location.
+    explicit Store(const QString &databasePath = {}, QObject *parent = nullptr);
+    ~Store() override;
+
+    QCoro::Task<> init();
+    bool isOpen() const;
+    QString databasePath() const;
+
+    QList<MoviePtr> favorites() const;
+    bool isFavorite(const QString &id) const;
+    QCoro::Task<> toggleFavorite(const Movie &movie);
+
+    QList<MoviePtr> history() const;
+    QCoro::Task<> touchHistory(const Movie &movie);
+
+    QStringList searchHistory() const;
+    QCoro::Task<> pushSearch(const QString &text);
+
+    int position(const QString &id, int ep) const;
+    QCoro::Task<> savePosition(const QString &id, int ep, int seconds);
+    int lastEp(const QString &id) const;
+
+    double volume() const;
+    QCoro::Task<> saveVolume(double value);
+
+    std::optional<QString> homeSnapshot() const;
+    QCoro::Task<> saveHomeSnapshot(const QString &text);
+
+    static constexpr int kHistoryLimit = 30;
+    static constexpr int kSearchLimit = 8;
+    static constexpr qsizetype kSnapshotLimit = 800000;
+
+private:
+    QString m_path;
+    std::unique_ptr<KvStore> m_kv;
+};
+
+} // namespace velmo

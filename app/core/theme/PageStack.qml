@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// The application's navigator: every pushed page fades in while growing from 98.5 %
+// (fade only on TV) and fades out when popped.
+StackView {
+    id: stack
+
+    pushEnter: Transition {
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: AppTransitions.forwardDuration; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "scale"; from: AppTransitions.startScale; to: 1; duration: AppTransitions.forwardDuration; easing.type: Easing.OutCubic }
+        }
+    }
+    // The covered page stays as it is; it is opaque and keeps its state.
+    pushExit: Transition { PauseAnimation { duration: AppTransitions.forwardDuration } }
+    popEnter: Transition { PauseAnimation { duration: AppTransitions.reverseDuration } }
+    popExit: Transition {
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: AppTransitions.reverseDuration; easing.type: Easing.InCubic }
+            NumberAnimation { property: "scale"; from: 1; to: AppTransitions.startScale; duration: AppTransitions.reverseDuration; easing.type: Easing.InCubic }
+        }
+    }
+    replaceEnter: pushEnter
+    replaceExit: popExit
+}

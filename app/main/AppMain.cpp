@@ -1,0 +1,91 @@
+#include "AppMain.h"
+
+#include "AppPlatform.h"
+#include "AppTheme.h"
+#include "ServiceConfig.h"
+#include "Store.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmo {
+
+namespace {
+
+bool hasDisplay()
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    const bool explicitPlatform = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return explicitPlatform || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+QCoro::Task<> requestPortraitOrientation()
+{
+    // Desktop window systems offer no orientation lock; phones and TVs get theirs from the
+    // platform integration when the window is shown.
+    co_return;
+}
+
+} // namespace
+
+void prepareProcess()
+{
+    // The video item renders through OpenGL; the scene graph must use it too.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QCoreApplication::setApplicationName(QStringLiteral("velmo88"));
+    QCoreApplication::setOrganizationName(QString());
+}
+
+QCoro::Task<> main(QQmlApplicationEngine &engine)
+{
+    co_await Store::instance().init();
+    co_await AppPlatform::resolve();
+    if (!AppPlatform::isDesktop())
+        co_await requestPortraitOrientation();
+
+    QGuiApplication::setPalette(ThemeData::build(AppPlatform::isTv()).palette);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/main/VelmoApp.qml")));
+    if (engine.rootObjects().isEmpty())
+        throw std::runtime_error("the root view could not be loaded");
+}
+
+int runApplication(int argc, char **argv)
+{
+    if (!hasDisplay()) {
+        std::fprintf(stderr,
+                     "velmo88: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+                     "Run it under a virtual display, for example:  xvfb-run -a -s '-screen 0 "
+                     "1280x720x24' %s\n",
+                     argc > 0 ? argv[0] : "velmo88");
+        return 1;
+    }
+    prepareProcess();
+    QGuiApplication app(argc, argv);
+    // libmpv parses numbers with the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    QQmlApplicationEngine engine;
+    auto start = [&]() -> QCoro::Task<> {
+        try {
+            co_await velmo::main(engine);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "velmo88: start-up failed: %s\n", e.what());
+            QCoreApplication::exit(1);
+        }
+    };
+    auto task = start();
+    return app.exec();
+}
+
+} // namespace velmo

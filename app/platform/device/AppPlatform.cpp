@@ -1,0 +1,56 @@
+#include "AppPlatform.h"
+
+#include <QMetaEnum>
+
+namespace velmo {
+
+QString toString(DeviceKind kind)
+{
+    switch (kind) {
+    case DeviceKind::Desktop:
+        return QStringLiteral("DeviceKind.desktop");
+    case DeviceKind::Mobile:
+        return QStringLiteral("DeviceKind.mobile");
+    case DeviceKind::Tv:
+        return QStringLiteral("DeviceKind.tv");
+    }
+    return {};
+}
+
+DeviceKind AppPlatform::s_kind = DeviceKind::Mobile;
+
+DeviceKind AppPlatform::kind()
+{
+    return s_kind;
+}
+
+DeviceKind AppPlatform::detect(const QByteArray &overrideValue)
+{
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    Q_UNUSED(overrideValue);
+    return DeviceKind::Mobile;
+#elif defined(Q_OS_WIN)
+    Q_UNUSED(overrideValue);
+    return DeviceKind::Desktop;
+#else
+    const QByteArray v = overrideValue.trimmed().toLower();
+    if (v == "mobile")
+        return DeviceKind::Mobile;
+    if (v == "tv")
+        return DeviceKind::Tv;
+    return DeviceKind::Desktop;
+#endif
+}
+
+QCoro::Task<> AppPlatform::resolve()
+{
+    s_kind = detect(qgetenv("VELMO_DEVICE_KIND"));
+    co_return;
+}
+
+void AppPlatform::resetForTest()
+{
+    s_kind = DeviceKind::Mobile;
+}
+
+} // namespace velmo
