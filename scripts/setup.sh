@@ -13,7 +13,7 @@ packages=(
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-templates qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtqml-models
-  fonts-ukij-uyghur fonts-noto-core
+  fonts-ukij-uyghur fonts-noto-core fonts-material-design-icons-iconfont
   # test and try
   qml6-module-qttest xvfb xauth xdotool imagemagick ffmpeg sqlite3 mpv curl
   dbus-x11 at-spi2-core python3-pyatspi
