@@ -1,0 +1,25 @@
+#include "DecodeError.h"
+
+namespace velmo {
+
+namespace {
+
+std::string describe(const QString &member, const QString &detail)
+{
+    if (member.isEmpty())
+        return detail.toStdString();
+    if (detail.isEmpty())
+        return member.toStdString();
+    return (member + QLatin1String(": ") + detail).toStdString();
+}
+
+} // namespace
+
+DecodeError::DecodeError(const QString &member, const QString &detail)
+    : std::runtime_error(describe(member, detail))
+    , m_member(member)
+    , m_detail(detail)
+{
+}
+
+} // namespace velmo

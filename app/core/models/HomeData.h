@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Movie.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace velmo {
+
+// A named row of titles on the home feed.
+struct HomeRow {
+    QString name;
+    QList<MoviePtr> items;
+
+    static HomeRow fromJson(const QJsonObject &json);
+};
+
+// One slide of the home banner. Unlike Movie, kisimLength defaults to 0 and has no alternative
+// member, and only a true "isAd" marks an advertisement.
+struct BannerItem {
+    QString velmoId;
+    QString source;
+    QString img;
+    QString title;
+    double score = 0;
+    int kisimLength = 0;
+    bool isAd = false;
+
+    static BannerItem fromJson(const QJsonObject &json);
+};
+
+struct Announcement {
+    QString title;
+    QString content;
+};
+
+struct HomeData {
+    QList<BannerItem> banners;
+    QList<HomeRow> rows;
+    QList<HomeRow> sections;
+    QList<Announcement> announcements;
+    int totalMovies = 0;
+    int totalEpisodes = 0;
+
+    static HomeData fromJson(const QJsonObject &json);
+};
+
+using HomeDataPtr = std::shared_ptr<const HomeData>;
+
+} // namespace velmo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+namespace velmo {
+
+// A catalogue title as it appears in rows, listings, search results, related titles, favourites
+// and history. Titles of the "marlo" catalogue always carry an id beginning with "t".
+struct Movie {
+    QString id;
+    QString source;
+    QString name;
+    QString img;
+    QString turiName;
+    QString rayunName;
+    QString yilName;
+    QString notes;
+    double score = 0;
+    int kisimLength = 1;
+    int plays = 0;
+    int likes = 0;
+    bool vip = false;
+
+    static Movie fromJson(const QJsonObject &json);
+    // The stored form: id, source, name, img, turiName, rayunName, yilName, score, kisimLength.
+    QJsonObject toJson() const;
+    bool isMarlo() const { return source == QLatin1String("marlo"); }
+    // Type, region and year joined with " · ", leaving out blank ones.
+    QString typeLine() const;
+};
+
+using MoviePtr = std::shared_ptr<const Movie>;
+
+} // namespace velmo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Movie.h"
+
+#include <QJsonObject>
+#include <QList>
+
+#include <memory>
+
+namespace velmo {
+
+// One page of a catalogue listing or of search results.
+struct MoviePage {
+    QList<MoviePtr> items;
+    int page = 1;
+    int pages = 1;
+    int total = 0;
+
+    // requestedPage stands in for a missing or unusable "page".
+    static MoviePage fromJson(const QJsonObject &json, int requestedPage);
+};
+
+using MoviePagePtr = std::shared_ptr<const MoviePage>;
+
+} // namespace velmo
