@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace velmo {
+
+class ImageLoader;
+
+// QML face of the picture caches, meant as the singleton `ImageCache`:
+//
+//     Image {
+//         source: ImageCache.source(url, cacheWidth)   // "" → show the fallback, no request
+//         // true when the picture can be shown at once: skip the placeholder and the fade
+//         readonly property bool ready: ImageCache.isInMemory(url, cacheWidth)
+//     }
+class ImageCache : public QObject {
+    Q_OBJECT
+
+public:
+    // `loader` (not owned) defaults to ImageLoader::instance().
+    explicit ImageCache(ImageLoader *loader = nullptr, QObject *parent = nullptr);
+
+    // For registration as a QML singleton; the engine owns the result.
+    static ImageCache *create(QQmlEngine *, QJSEngine *) { return new ImageCache; }
+
+    Q_INVOKABLE bool isInMemory(const QString &url, int width) const;
+    // The "image://velmo/..." source for `url` decoded `width` pixels wide, or "" when the address
+    // is blank or not http/https.
+    Q_INVOKABLE QString source(const QString &url, int width) const;
+
+private:
+    ImageLoader *m_loader;
+};
+
+} // namespace velmo

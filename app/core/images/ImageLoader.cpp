@@ -1,0 +1,387 @@
+#include "ImageLoader.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace velmo {
+
+namespace {
+
+// Same value as ServiceConfig::userAgent(); this library stays free of the config module.
+constexpr auto userAgent = "Velmo88App/1.2";
+// A poster is a few hundred kilobytes; anything far beyond is not a picture we want in memory.
+constexpr qint64 maxDownloadBytes = qint64(32) << 20;
+constexpr int transferTimeoutMs = 30000;
+
+QString cacheKey(const QString &url, int width)
+{
+    return QString::number(std::max(width, 0)) + QLatin1Char('|') + url.trimmed();
+}
+
+QString diskName(const QString &key)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+ImageResult failure(const QString &error)
+{
+    return { QImage(), error };
+}
+
+struct Decoded {
+    ImageResult result;
+    QByteArray format;
+    bool reduced = false;
+};
+
+// The reader scales while decoding, so a large JPEG is never held at full size.
+Decoded decode(QIODevice *device, int width)
+{
+    QImageReader reader(device);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    Decoded out;
+    out.format = reader.format();
+    const QSize stored = reader.size();
+    if (width > 0 && stored.isValid()) {
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize shown = turned ? stored.transposed() : stored;
+        if (shown.width() > width) {
+            const int height = std::max(1, qRound(qreal(shown.height()) * width / shown.width()));
+            const QSize target(width, height);
+            reader.setScaledSize(turned ? target.transposed() : target);
+            out.reduced = true;
+        }
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        out.result = failure(reader.errorString());
+        return out;
+    }
+    // Formats that report no size up front are reduced after the fact.
+    if (width > 0 && image.width() > width) {
+        image = image.scaledToWidth(width, Qt::SmoothTransformation);
+        out.reduced = true;
+    }
+    // The formats the scene graph uploads without another conversion on the UI thread.
+    const QImage::Format ready
+        = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != ready)
+        image.convertTo(ready);
+    out.result.image = image;
+    return out;
+}
+
+ImageResult readFromDisk(const QString &path, int width)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    Decoded decoded = decode(&file, width);
+    if (!decoded.result.ok()) {
+        file.remove(); // damaged; fetch again
+        return {};
+    }
+    // Keeps recently used copies the newest, so start-up pruning drops the unused ones.
+    file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+    return decoded.result;
+}
+
+ImageResult decodeAndStore(QByteArray bytes, int width, const QString &path)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const Decoded decoded = decode(&buffer, width);
+    if (!decoded.result.ok())
+        return decoded.result;
+
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        const bool keepOriginal
+            = !decoded.reduced && (decoded.format == "jpeg" || decoded.format == "png");
+        if (keepOriginal) {
+            file.write(bytes);
+        } else {
+            const bool alpha = decoded.result.image.hasAlphaChannel();
+            QImageWriter writer(&file, alpha ? "png" : "jpeg");
+            if (!alpha)
+                writer.setQuality(88);
+            if (!writer.write(decoded.result.image))
+                file.cancelWriting();
+        }
+        file.commit(); // a failed write only costs a later download
+    }
+    return decoded.result;
+}
+
+void pruneDiskCache(const QString &dir, qint64 limit)
+{
+    const QFileInfoList files
+        = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed);
+    qint64 total = 0;
+    for (const QFileInfo &info : files)
+        total += info.size();
+    for (const QFileInfo &info : files) {
+        if (total <= limit)
+            break;
+        if (QFile::remove(info.absoluteFilePath()))
+            total -= info.size();
+    }
+}
+
+// Runs `then` on `owner`'s thread; dropped if the owner is gone first.
+template<typename T, typename F>
+void whenDone(QObject *owner, QFuture<T> future, F then)
+{
+    auto *watcher = new QFutureWatcher<T>(owner);
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, owner, [watcher, then = std::move(then)]() mutable {
+            watcher->deleteLater();
+            if (watcher->future().resultCount() > 0)
+                then(watcher->result());
+        });
+    watcher->setFuture(future);
+}
+
+} // namespace
+
+struct ImageLoader::Job {
+    QString key;
+    QString url;
+    int width = 0;
+    std::vector<std::shared_ptr<QPromise<ImageResult>>> waiters;
+    QNetworkReply *reply = nullptr;
+    bool tooLarge = false;
+};
+
+ImageLoader::ImageLoader(const QString &cacheDir, QNetworkAccessManager *network,
+    ImageLoaderLimits limits, QObject *parent)
+    : QObject(parent)
+    , m_cacheDir(cacheDir)
+    , m_limits(limits)
+    , m_network(network)
+    , m_memory(limits.memoryBytes)
+{
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 4));
+    m_pool.start([dir = m_cacheDir, limit = m_limits.diskBytes] { pruneDiskCache(dir, limit); });
+}
+
+ImageLoader::~ImageLoader()
+{
+    for (Job *job : std::as_const(m_jobs)) {
+        if (job->reply) {
+            job->reply->disconnect(this);
+            job->reply->abort();
+            job->reply->deleteLater();
+        }
+        delete job; // its waiters' futures end cancelled
+    }
+    m_jobs.clear();
+    if (m_ownsNetwork)
+        delete m_network;
+}
+
+ImageLoader &ImageLoader::instance()
+{
+    static ImageLoader *loader = [] {
+        auto *created = new ImageLoader(defaultCacheDir());
+        // Network objects must live on the UI thread even if the first caller is a reader thread.
+        if (auto *app = QCoreApplication::instance(); app && created->thread() != app->thread())
+            created->moveToThread(app->thread());
+        return created; // lives as long as the process
+    }();
+    return *loader;
+}
+
+QString ImageLoader::defaultCacheDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+        + QStringLiteral("/images");
+}
+
+bool ImageLoader::isFetchable(const QString &url)
+{
+    const QString trimmed = url.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QUrl parsed(trimmed);
+    const QString scheme = parsed.scheme();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !parsed.host().isEmpty();
+}
+
+QFuture<ImageResult> ImageLoader::load(const QString &url, int width)
+{
+    if (!isFetchable(url))
+        return QtFuture::makeReadyFuture(
+            failure(QStringLiteral("Not a web address: \"%1\"").arg(url)));
+    width = std::max(width, 0);
+    const QString key = cacheKey(url, width);
+    {
+        QMutexLocker lock(&m_memoryLock);
+        if (const QImage *image = m_memory.object(key))
+            return QtFuture::makeReadyFuture(ImageResult { *image, {} });
+    }
+    auto waiter = std::make_shared<QPromise<ImageResult>>();
+    waiter->start();
+    QFuture<ImageResult> future = waiter->future();
+    if (QThread::currentThread() == thread()) {
+        attach(key, url.trimmed(), width, std::move(waiter));
+    } else {
+        QMetaObject::invokeMethod(
+            this,
+            [this, key, url = url.trimmed(), width, waiter] { attach(key, url, width, waiter); },
+            Qt::QueuedConnection);
+    }
+    return future;
+}
+
+bool ImageLoader::isInMemory(const QString &url, int width) const
+{
+    QMutexLocker lock(&m_memoryLock);
+    return m_memory.contains(cacheKey(url, width));
+}
+
+QImage ImageLoader::fromMemory(const QString &url, int width) const
+{
+    QMutexLocker lock(&m_memoryLock);
+    const QImage *image = m_memory.object(cacheKey(url, width));
+    return image ? *image : QImage();
+}
+
+void ImageLoader::attach(const QString &key, const QString &url, int width,
+    std::shared_ptr<QPromise<ImageResult>> waiter)
+{
+    if (Job *running = m_jobs.value(key)) {
+        running->waiters.push_back(std::move(waiter));
+        return;
+    }
+    // Another job may have filled the memory cache since `load` looked.
+    if (const QImage image = fromMemory(url, width); !image.isNull()) {
+        waiter->addResult(ImageResult { image, {} });
+        waiter->finish();
+        return;
+    }
+    auto *job = new Job { key, url, width, {}, nullptr, false };
+    job->waiters.push_back(std::move(waiter));
+    m_jobs.insert(key, job);
+
+    const QString path = m_cacheDir + QLatin1Char('/') + diskName(key);
+    whenDone(this, QtConcurrent::run(&m_pool, readFromDisk, path, width),
+        [this, key](const ImageResult &fromDisk) {
+            if (fromDisk.ok()) {
+                complete(key, fromDisk);
+            } else if (m_jobs.contains(key)) {
+                m_waiting.enqueue(key);
+                pump();
+            }
+        });
+}
+
+void ImageLoader::pump()
+{
+    while (m_downloading < m_limits.parallelDownloads && !m_waiting.isEmpty()) {
+        const QString key = m_waiting.dequeue();
+        Job *job = m_jobs.value(key);
+        if (!job)
+            continue;
+        // A view that went away while its picture was queued no longer needs the download.
+        std::erase_if(job->waiters, [](const auto &waiter) { return waiter->isCanceled(); });
+        if (job->waiters.empty()) {
+            delete m_jobs.take(key);
+            continue;
+        }
+        startDownload(job);
+    }
+}
+
+QNetworkAccessManager *ImageLoader::network()
+{
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        m_ownsNetwork = true;
+    }
+    return m_network;
+}
+
+void ImageLoader::startDownload(Job *job)
+{
+    QNetworkRequest request { QUrl(job->url) };
+    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(userAgent));
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    request.setTransferTimeout(transferTimeoutMs);
+
+    QNetworkReply *reply = network()->get(request);
+    job->reply = reply;
+    ++m_downloading;
+    const QString key = job->key;
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, key, reply](qint64 received) {
+        Job *job = m_jobs.value(key);
+        if (job && received > maxDownloadBytes && !job->tooLarge) {
+            job->tooLarge = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, key, reply] { downloaded(key, reply); });
+}
+
+void ImageLoader::downloaded(const QString &key, QNetworkReply *reply)
+{
+    reply->deleteLater();
+    --m_downloading;
+    Job *job = m_jobs.value(key);
+    if (job) {
+        job->reply = nullptr;
+        if (job->tooLarge) {
+            complete(key, failure(QStringLiteral("Picture too large: %1").arg(job->url)));
+        } else if (reply->error() != QNetworkReply::NoError) {
+            complete(key, failure(reply->errorString()));
+        } else {
+            const QString path = m_cacheDir + QLatin1Char('/') + diskName(key);
+            whenDone(this,
+                QtConcurrent::run(&m_pool, decodeAndStore, reply->readAll(), job->width, path),
+                [this, key](const ImageResult &result) { complete(key, result); });
+        }
+    }
+    pump();
+}
+
+void ImageLoader::complete(const QString &key, ImageResult result)
+{
+    std::unique_ptr<Job> job(m_jobs.take(key));
+    if (!job)
+        return;
+    if (!result.ok() && result.error.isEmpty())
+        result.error = QStringLiteral("Cannot read picture: %1").arg(job->url);
+    if (result.ok()) {
+        QMutexLocker lock(&m_memoryLock);
+        m_memory.insert(key, new QImage(result.image), result.image.sizeInBytes());
+    }
+    for (const auto &waiter : job->waiters) {
+        waiter->addResult(result);
+        waiter->finish();
+    }
+}
+
+} // namespace velmo
