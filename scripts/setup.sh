@@ -12,7 +12,7 @@ packages=(
   qt6-qpa-plugins libqt6sql6-sqlite libgl1-mesa-dri
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-templates qml6-module-qtquick-controls qml6-module-qtquick-layouts
-  qml6-module-qtquick-window qml6-module-qtqml-models
+  qml6-module-qtquick-window qml6-module-qtqml-models qml6-module-qtquick-shapes
   fonts-ukij-uyghur fonts-noto-core fonts-material-design-icons-iconfont
   # test and try
   qml6-module-qttest xvfb xauth xdotool imagemagick ffmpeg sqlite3 mpv curl

@@ -4,6 +4,7 @@
 #include "AppTheme.h"
 #include "ServiceConfig.h"
 #include "Store.h"
+#include "VelmoImageProvider.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -55,6 +56,8 @@ QCoro::Task<> main(QQmlApplicationEngine &engine)
         co_await requestPortraitOrientation();
 
     QGuiApplication::setPalette(ThemeData::build(AppPlatform::isTv()).palette);
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installImageProvider(engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/main/VelmoApp.qml")));
     if (engine.rootObjects().isEmpty())
         throw std::runtime_error("the root view could not be loaded");

@@ -21,4 +21,15 @@ QString ImageCache::source(const QString &url, int width) const
     return VelmoImageProvider::sourceFor(url, width);
 }
 
+QString ImageCache::source(const QString &url, int width, qreal boxWidth, qreal boxHeight,
+                          qreal radius) const
+{
+    PictureShape shape;
+    if (boxWidth > 0 && boxHeight > 0) {
+        shape.aspect = boxWidth / boxHeight;
+        shape.radius = radius > 0 ? radius / boxWidth : 0;
+    }
+    return VelmoImageProvider::sourceFor(url, width, shape);
+}
+
 } // namespace velmo

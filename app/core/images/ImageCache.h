@@ -31,6 +31,10 @@ public:
     // The "image://velmo/..." source for `url` decoded `width` pixels wide, or "" when the address
     // is blank or not http/https.
     Q_INVOKABLE QString source(const QString &url, int width) const;
+    // The same, cut to a box of boxWidth x boxHeight with corners of the given radius, so that
+    // the picture covers the box exactly (Image.Stretch) and needs no clipping layer.
+    Q_INVOKABLE QString source(const QString &url, int width, qreal boxWidth, qreal boxHeight,
+                               qreal radius) const;
 
 private:
     ImageLoader *m_loader;

@@ -3,6 +3,8 @@
 #include "ImageLoader.h"
 
 #include <QFutureWatcher>
+#include <QPainter>
+#include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickImageResponse>
 #include <QQuickTextureFactory>
@@ -12,14 +14,51 @@ namespace velmo {
 
 namespace {
 
+// Cuts the picture to the view's aspect ratio (centred) and rounds its corners, so views need no
+// clipping layer of their own. Runs on the pixmap reader's thread.
+QImage shaped(const QImage &source, const PictureShape &shape)
+{
+    if (source.isNull() || (shape.aspect <= 0 && shape.radius <= 0))
+        return source;
+    QImage image = source;
+    if (shape.aspect > 0) {
+        const double current = double(image.width()) / image.height();
+        QRect crop = image.rect();
+        if (current > shape.aspect) {
+            crop.setWidth(std::max(1, int(image.height() * shape.aspect + 0.5)));
+            crop.moveLeft((image.width() - crop.width()) / 2);
+        } else if (current < shape.aspect) {
+            crop.setHeight(std::max(1, int(image.width() / shape.aspect + 0.5)));
+            crop.moveTop((image.height() - crop.height()) / 2);
+        }
+        if (crop != image.rect())
+            image = image.copy(crop);
+    }
+    if (shape.radius > 0) {
+        QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
+        rounded.fill(Qt::transparent);
+        QPainter painter(&rounded);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const double r = shape.radius * image.width();
+        path.addRoundedRect(QRectF(rounded.rect()), r, r);
+        painter.setClipPath(path);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = rounded;
+    }
+    return image;
+}
+
 // Lives on the pixmap reader's thread. The watcher is what makes the hand-over from the UI
 // thread safe: once the response is deleted, its watcher no longer receives anything.
 class VelmoImageResponse final : public QQuickImageResponse {
 public:
-    VelmoImageResponse(ImageLoader &loader, const QString &url, int width)
+    VelmoImageResponse(ImageLoader &loader, const QString &url, int width, PictureShape shape)
+        : m_shape(shape)
     {
         if (QImage image = loader.fromMemory(url, width); !image.isNull()) {
-            m_image = image;
+            m_image = shaped(image, m_shape);
             // The reader connects to `finished` only after this constructor returns.
             QMetaObject::invokeMethod(
                 this, [this] { finish(); }, Qt::QueuedConnection);
@@ -29,7 +68,7 @@ public:
             const QFuture<ImageResult> future = m_watcher.future();
             if (future.resultCount() > 0) {
                 const ImageResult result = future.result();
-                m_image = result.image;
+                m_image = shaped(result.image, m_shape);
                 m_error = result.error;
             } else {
                 m_error = QStringLiteral("Loading stopped");
@@ -79,6 +118,7 @@ private:
     }
 
     QFutureWatcher<ImageResult> m_watcher;
+    PictureShape m_shape;
     QImage m_image;
     QString m_error;
     bool m_finished = false;
@@ -91,25 +131,43 @@ VelmoImageProvider::VelmoImageProvider(ImageLoader *loader)
 {
 }
 
-QString VelmoImageProvider::sourceFor(const QString &url, int width)
+QString VelmoImageProvider::sourceFor(const QString &url, int width, PictureShape shape)
 {
     if (!ImageLoader::isFetchable(url))
         return {};
+    QString head = QString::number(std::max(width, 0));
+    if (shape.aspect > 0 || shape.radius > 0) {
+        head += QStringLiteral(",%1,%2")
+                    .arg(QString::number(std::max(shape.aspect, 0.0), 'f', 4),
+                         QString::number(std::max(shape.radius, 0.0), 'f', 4));
+    }
     return QStringLiteral("image://%1/%2/%3")
-        .arg(QLatin1String(providerId))
-        .arg(std::max(width, 0))
-        .arg(QString::fromLatin1(QUrl::toPercentEncoding(url.trimmed())));
+        .arg(QLatin1String(providerId), head,
+             QString::fromLatin1(QUrl::toPercentEncoding(url.trimmed())));
 }
 
-bool VelmoImageProvider::parseId(const QString &id, QString *url, int *width)
+bool VelmoImageProvider::parseId(const QString &id, QString *url, int *width, PictureShape *shape)
 {
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
     if (slash <= 0)
         return false;
+    const QStringList head = id.left(slash).split(QLatin1Char(','));
     bool ok = false;
-    const int w = id.left(slash).toInt(&ok);
+    const int w = head.first().toInt(&ok);
     if (!ok || w < 0)
         return false;
+    PictureShape parsed;
+    if (head.size() == 3) {
+        bool okAspect = false, okRadius = false;
+        parsed.aspect = head[1].toDouble(&okAspect);
+        parsed.radius = head[2].toDouble(&okRadius);
+        if (!okAspect || !okRadius || !(parsed.aspect >= 0) || !(parsed.radius >= 0))
+            return false;
+    } else if (head.size() != 1) {
+        return false;
+    }
+    if (shape)
+        *shape = parsed;
     // QUrl may have decoded the harmless characters already; decoding again leaves them be.
     *url = QUrl::fromPercentEncoding(id.mid(slash + 1).toUtf8());
     *width = w;
@@ -120,9 +178,10 @@ QQuickImageResponse *VelmoImageProvider::requestImageResponse(const QString &id,
 {
     QString url;
     int width = 0;
-    if (!parseId(id, &url, &width))
+    PictureShape shape;
+    if (!parseId(id, &url, &width, &shape))
         return VelmoImageResponse::failed(QStringLiteral("Bad picture id: %1").arg(id));
-    return new VelmoImageResponse(*m_loader, url, width);
+    return new VelmoImageResponse(*m_loader, url, width, shape);
 }
 
 void installImageProvider(QQmlEngine &engine, ImageLoader *loader)

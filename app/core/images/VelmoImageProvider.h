@@ -12,11 +12,19 @@ class ImageLoader;
 // Serves network pictures to QML `Image` items through `ImageLoader`.
 //
 // Source form: "image://velmo/<width>/<percent-encoded address>", for example
-// "image://velmo/352/https%3A%2F%2Fcdn.example%2Fp%2F1.jpg". <width> is the decode width in
+// "image://velmo/352/https%3A%2F%2Fcdn.example%2Fp%2F1.jpg", or with a shape
+// "image://velmo/352,0.6849,0.0595/...". <width> is the decode width in
 // pixels (0 keeps the source width); the address is encoded whole, so its own '/', '?', '#' and
 // '%' survive the trip through QUrl. Build it with `sourceFor`, never by hand.
 //
 // A failed load finishes with an error string, so the item goes to Image.Error.
+// How the delivered picture is cut: to an aspect ratio (width / height, centred; 0 keeps it) and
+// with rounded corners (radius as a fraction of the delivered width; 0 keeps them square).
+struct PictureShape {
+    double aspect = 0;
+    double radius = 0;
+};
+
 class VelmoImageProvider : public QQuickAsyncImageProvider {
 public:
     static constexpr auto providerId = "velmo";
@@ -26,10 +34,11 @@ public:
 
     // The full "image://velmo/..." source, or an empty string when the address cannot be fetched
     // (blank, or not http/https): the view shows its fallback then without asking.
-    static QString sourceFor(const QString &url, int width);
+    static QString sourceFor(const QString &url, int width, PictureShape shape = {});
 
     // The reverse of the id part of `sourceFor`; false for an id not made by it.
-    static bool parseId(const QString &id, QString *url, int *width);
+    static bool parseId(const QString &id, QString *url, int *width,
+                        PictureShape *shape = nullptr);
 
     QQuickImageResponse *requestImageResponse(
         const QString &id, const QSize &requestedSize) override;

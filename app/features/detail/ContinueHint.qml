@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// "Continue episode N from mm:ss", opening the player there.
+AbstractButton {
+    id: hint
+
+    property int episode
+    property string time
+
+    height: 34
+    leftPadding: 10
+    rightPadding: 12
+    focusPolicy: Qt.StrongFocus
+    text: episode + "-قىسىمدىن داۋاملاشتۇرۇش " + time
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    background: FocusLook { focused: hint.activeFocus; radius: 9; idleFill: "#14FFFFFF"; idleBorder: "#26F3C24C" }
+    contentItem: Row {
+        spacing: 6
+        Icon { name: "history"; size: 17; color: hint.activeFocus ? "black" : AppTheme.gold; anchors.verticalCenter: parent.verticalCenter }
+        AppText {
+            text: AppTheme.isolateLtr(String(hint.episode)) + "-قىسىمدىن داۋاملاشتۇرۇش"
+            font: AppTheme.ug(12.5)
+            color: hint.activeFocus ? "black" : AppTheme.textSecondary
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.ignored: true
+        }
+        Ltr {
+            value: hint.time
+            font: AppTheme.ug(12.5, 700)
+            color: hint.activeFocus ? "black" : AppTheme.gold
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.ignored: true
+        }
+    }
+}

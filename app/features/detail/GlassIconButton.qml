@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// A round translucent icon button over the backdrop.
+AbstractButton {
+    id: button
+
+    property string icon
+    property string label
+    property bool active: false
+
+    width: 36
+    height: 36
+    focusPolicy: Qt.StrongFocus
+    text: label
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    background: Rectangle {
+        radius: 18
+        color: button.activeFocus ? "white" : "#80000000"
+        border.width: 1
+        border.color: "#33FFFFFF"
+    }
+    contentItem: Icon {
+        name: button.icon
+        size: 19
+        color: button.activeFocus ? "black" : button.active ? AppTheme.accent : "white"
+    }
+}

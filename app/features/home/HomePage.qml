@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// The home feed: counts, banner carousel, first announcement, rows then sections. Shows the stored
+// feed at once and refreshes it in the background; pull down past the top to refresh.
+Item {
+    id: page
+
+    property bool tv: false
+    property real itemWidth: 168
+    readonly property real side: tv ? 34 : 16
+
+    function openMovie(id) {
+        if (id !== "")
+            Navigator.push(Qt.resolvedUrl("../detail/DetailPage.qml"), { movieId: id })
+    }
+    function openSection(name) {
+        Navigator.push(Qt.resolvedUrl("../browse/BrowsePage.qml"), { standalone: true, title: name })
+    }
+
+    HomeController { id: home }
+
+    HomeSkeleton {
+        anchors.fill: parent
+        visible: !home.hasData && home.loading
+        tv: page.tv
+        itemWidth: page.itemWidth
+    }
+
+    ErrorView {
+        anchors.fill: parent
+        visible: !home.hasData && !home.loading
+        onRetry: home.refresh()
+    }
+
+    ListView {
+        id: feed
+
+        readonly property real pullDistance: Math.max(0, -verticalOvershoot)
+        property bool armed: false
+
+        anchors.fill: parent
+        visible: home.hasData
+        model: home.rows
+        spacing: 18
+        cacheBuffer: 600
+        reuseItems: true
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        boundsMovement: Flickable.FollowBoundsBehavior
+        flickableDirection: Flickable.VerticalFlick
+        ScrollBar.vertical: ThinScrollBar {}
+
+        onPullDistanceChanged: if (dragging && pullDistance > 80) armed = true
+        onDraggingChanged: {
+            if (!dragging && armed) {
+                armed = false
+                home.refresh()
+            }
+        }
+
+        header: Column {
+            width: feed.width
+            spacing: 14
+            topPadding: 12
+            bottomPadding: 18
+
+            Item {
+                x: page.side
+                width: feed.width - 2 * page.side
+                height: 30
+                Row {
+                    spacing: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    StatPill { number: home.totalMovies; label: "فىلىم" }
+                    StatPill { number: home.totalEpisodes; label: "قىسىم" }
+                    Spinner {
+                        visible: home.stale
+                        width: 16; height: 16
+                        color: AppTheme.textMuted
+                        strokeWidth: 2
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+            HeroCarousel {
+                x: page.side
+                width: feed.width - 2 * page.side
+                banners: home.banners
+                slideHeight: page.tv ? 400 : 226
+                textScale: page.tv ? 1.22 : 1.0
+                onOpen: banner => page.openMovie(home.bannerTarget(banner))
+            }
+            AnnouncementBar {
+                x: page.side
+                width: feed.width - 2 * page.side
+                visible: home.announcements.length > 0
+                text: visible ? home.announcements[0].content : ""
+                onClicked: sheet.open()
+            }
+        }
+
+        delegate: SectionRow {
+            required property var modelData
+            width: feed.width
+            title: modelData.name
+            items: modelData.items
+            itemWidth: page.itemWidth
+            sidePadding: page.side
+            onOpen: movie => page.openMovie(movie.id)
+            onMore: page.openSection(modelData.name)
+        }
+
+        footer: Item { width: feed.width; height: 48 }
+    }
+
+    // Pull-to-refresh indicator.
+    Spinner {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: feed.pullDistance > 4 ? Math.min(feed.pullDistance, 90) - 30 : 16
+        width: 26; height: 26
+        visible: feed.pullDistance > 4 || (home.refreshing && home.hasData && !home.stale)
+        color: AppTheme.accent
+        strokeWidth: 2.5
+        opacity: home.refreshing ? 1 : Math.min(1, feed.pullDistance / 80)
+    }
+
+    AnnouncementSheet {
+        id: sheet
+        announcements: home.announcements
+    }
+}

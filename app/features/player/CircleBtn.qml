@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// Round overlay button: faint white, white with a black icon under the mouse. Takes no focus.
+AbstractButton {
+    id: button
+
+    property string icon
+    property string label
+    property real iconSize: 20
+
+    width: 38
+    height: 38
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    text: label
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    background: Rectangle {
+        radius: 19
+        color: button.hovered ? "white" : "#26FFFFFF"
+        border.width: 1
+        border.color: "#33FFFFFF"
+    }
+    contentItem: Icon { name: button.icon; size: button.iconSize; color: button.hovered ? "black" : "white" }
+}

@@ -1,0 +1,226 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// Overlay of the desktop player: top bar, transport row, progress row and episode strip. Holds no
+// playback state; everything comes from the controller and goes back to it.
+Item {
+    id: overlay
+
+    property DesktopPlayerController controller
+    property string title
+    // Seconds under the thumb while the seek bar is dragged; -1 otherwise.
+    property real dragValue: -1
+
+    readonly property int durationSeconds: Math.floor(controller.duration)
+    readonly property real shownValue: dragValue >= 0 ? dragValue : Math.floor(controller.position)
+
+    // Shades keep the controls readable over bright video.
+    Rectangle {
+        width: parent.width; height: 120
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#B3000000" }
+            GradientStop { position: 1; color: "transparent" }
+        }
+    }
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width; height: 220
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: "#D9000000" }
+        }
+    }
+
+    // Top bar.
+    Item {
+        id: topBar
+        x: 16; y: 14
+        width: parent.width - 32
+        height: 44
+
+        CircleBtn {
+            id: back
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            icon: "arrow_forward"
+            label: "قايتىش"
+            onClicked: Navigator.pop()
+        }
+        Column {
+            anchors.left: back.right
+            anchors.leftMargin: 12
+            anchors.right: badge.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            AppText {
+                width: parent.width
+                text: overlay.title
+                font: AppTheme.ug(16, 700, false)
+                color: "white"
+            }
+            Ltr {
+                value: overlay.controller.ep + " / " + overlay.controller.count
+                font: AppTheme.ug(12, 400, false)
+                color: "#99FFFFFF"
+            }
+        }
+        Rectangle {
+            id: badge
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: badgeText.width + 16; height: 24; radius: 8
+            color: "#26FFFFFF"
+            Ltr { id: badgeText; anchors.centerIn: parent; value: "Windows"; font: AppTheme.ug(11.5, 600, false); color: "#CCFFFFFF" }
+        }
+    }
+
+    Rectangle {
+        anchors.top: topBar.bottom
+        anchors.topMargin: 10
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: overlay.controller.finished
+        width: finishedText.width + 28; height: 36; radius: 10
+        color: "#CC15151C"
+        AppText { id: finishedText; anchors.centerIn: parent; text: "ئاخىرقى قىسىم تاماملاندى"; color: "white" }
+    }
+
+    // Transport row, centred in the free space.
+    Row {
+        anchors.centerIn: parent
+        spacing: 22
+        CircleBtn { icon: "replay_10"; iconSize: 24; label: "10 سېكۇنت كەينىگە"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.seekBy(-10) }
+        CircleBtn { icon: "volume_up"; iconSize: 19; label: "ئاۋازنى ئۈستۈرۈش"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.changeVolume(10) }
+        AbstractButton {
+            id: bigPlay
+            width: 72; height: 72
+            anchors.verticalCenter: parent.verticalCenter
+            focusPolicy: Qt.NoFocus
+            text: overlay.controller.playing ? "توختىتىش" : "قويۇش"
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            onClicked: overlay.controller.togglePlay()
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            background: Rectangle {
+                radius: 36
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: AppTheme.accentStart }
+                    GradientStop { position: 1; color: AppTheme.accentEnd }
+                }
+                Rectangle { anchors.fill: parent; anchors.margins: -6; radius: width / 2; color: "#33E8352A"; z: -1 }
+            }
+            contentItem: Icon { name: overlay.controller.playing ? "pause" : "play_arrow"; size: 40; color: "white" }
+        }
+        CircleBtn { icon: "volume_off"; iconSize: 19; label: "ئاۋازنى پەسەيتىش"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.changeVolume(-10) }
+        CircleBtn { icon: "forward_10"; iconSize: 24; label: "10 سېكۇنت ئالدىغا"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.seekBy(10) }
+    }
+
+    Column {
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        x: 20
+        width: parent.width - 40
+        spacing: 10
+
+        // Progress row.
+        Item {
+            width: parent.width
+            height: 30
+            Ltr {
+                id: positionText
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                value: overlay.controller.fmt(overlay.shownValue)
+                font: AppTheme.ug(13, 600, false)
+                color: "white"
+            }
+            Slider {
+                id: seekBar
+                anchors.left: positionText.right
+                anchors.leftMargin: 12
+                anchors.right: durationText.left
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                from: 0
+                to: overlay.durationSeconds > 0 ? overlay.durationSeconds : 1
+                value: overlay.durationSeconds > 0 ? Math.max(0, Math.min(overlay.shownValue, overlay.durationSeconds)) : 0
+                focusPolicy: Qt.NoFocus
+                live: true
+                Accessible.name: "ئورنى"
+                onMoved: overlay.dragValue = value
+                onPressedChanged: {
+                    if (pressed) {
+                        overlay.dragValue = value
+                    } else {
+                        overlay.controller.seekTo(value)
+                        overlay.dragValue = -1
+                    }
+                }
+                background: Rectangle {
+                    x: seekBar.leftPadding
+                    y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
+                    width: seekBar.availableWidth
+                    height: 3
+                    radius: 1.5
+                    color: "#3DFFFFFF"
+                    Rectangle {
+                        x: seekBar.mirrored ? parent.width - width : 0
+                        width: seekBar.mirrored ? (1 - seekBar.visualPosition) * parent.width : seekBar.visualPosition * parent.width
+                        height: parent.height
+                        radius: 1.5
+                        color: AppTheme.accent
+                    }
+                }
+                handle: Rectangle {
+                    x: seekBar.leftPadding + seekBar.visualPosition * (seekBar.availableWidth - width)
+                    y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
+                    width: 12; height: 12; radius: 6
+                    color: "white"
+                }
+            }
+            Ltr {
+                id: durationText
+                anchors.right: volumeIcon.left
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                value: overlay.controller.fmt(overlay.controller.duration)
+                font: AppTheme.ug(13, 600, false)
+                color: "#B3FFFFFF"
+            }
+            Icon {
+                id: volumeIcon
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                name: overlay.controller.volume <= 0 ? "volume_off" : overlay.controller.volume >= 50 ? "volume_up" : "volume_down"
+                size: 20
+                color: "#99FFFFFF"
+            }
+        }
+
+        // Episode strip: episode 1 at the left edge, numbers growing to the right.
+        Item {
+            width: parent.width
+            height: 40
+            visible: overlay.controller.count > 1
+            Icon { id: listIcon; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; name: "format_list_numbered"; size: 20; color: "#B3FFFFFF" }
+            ListView {
+                anchors.left: listIcon.right
+                anchors.leftMargin: 10
+                anchors.right: parent.right
+                height: parent.height
+                orientation: ListView.Horizontal
+                LayoutMirroring.enabled: false
+                spacing: 6
+                clip: true
+                model: overlay.controller.count
+                delegate: EpBtn {
+                    required property int index
+                    number: index + 1
+                    selected: index + 1 === overlay.controller.ep
+                    onClicked: overlay.controller.startEpisode(index + 1)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// An episode in the player's strip; the playing one in the brand gradient.
+AbstractButton {
+    id: button
+
+    property int number
+    property bool selected: false
+
+    width: 44
+    height: 32
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    text: String(number)
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    background: Rectangle {
+        radius: 8
+        color: button.selected ? AppTheme.accent : button.hovered ? "white" : "#1FFFFFFF"
+        gradient: button.selected ? brand : null
+        border.width: 1
+        border.color: button.selected ? AppTheme.accent : "#26FFFFFF"
+        Behavior on color { ColorAnimation { duration: 140 } }
+        Gradient {
+            id: brand
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: AppTheme.accentStart }
+            GradientStop { position: 1; color: AppTheme.accentEnd }
+        }
+    }
+    contentItem: Ltr {
+        value: button.text
+        horizontalAlignment: Text.AlignHCenter
+        font: AppTheme.ug(13, button.selected || button.hovered ? 700 : 500, false)
+        color: button.hovered && !button.selected ? "black" : "white"
+        Accessible.ignored: true
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// A load failed: the message and a retry control. Knows nothing about what failed.
+Item {
+    id: view
+
+    property string message: "يۈكلىنىش مەغلۇپ بولدى"
+    signal retry()
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 420)
+        spacing: 14
+
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 64; height: 64; radius: 32
+            color: AppTheme.surface
+            Icon { anchors.centerIn: parent; name: "wifi_off"; size: 30; color: AppTheme.textMuted }
+        }
+        AppText {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: view.message
+            textStyle: AppTheme.bodyMedium
+            color: AppTheme.textSecondary
+        }
+        AbstractButton {
+            id: retryButton
+
+            anchors.horizontalCenter: parent.horizontalCenter
+            focusPolicy: Qt.StrongFocus
+            text: "قايتا سىناش"
+            padding: 10
+            leftPadding: 18
+            rightPadding: 18
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            onClicked: view.retry()
+
+            background: FocusLook {
+                focused: retryButton.activeFocus
+                radius: 10
+                idleFill: "#33E8352A"
+                idleBorder: AppTheme.accent
+            }
+            contentItem: Row {
+                spacing: 8
+                Icon {
+                    name: "refresh"; size: 18
+                    color: retryButton.activeFocus ? "black" : AppTheme.accent
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                AppText {
+                    text: retryButton.text
+                    textStyle: AppTheme.titleMedium
+                    color: retryButton.activeFocus ? "black" : AppTheme.accent
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import Velmo
+
+// A grid of card placeholders sized like the result grid that is on its way.
+Item {
+    id: sk
+
+    property int columns: 3
+    property real sidePadding: 16
+    property int rows: 3
+    // Tile width follows the window, not this item, like the result grid does.
+    readonly property real windowWidth: Window.window ? Window.window.width : width
+    readonly property real tileWidth: Math.max(0, (windowWidth - 2 * sidePadding - 12 * (columns - 1)) / Math.max(1, columns))
+
+    clip: true
+
+    Grid {
+        x: sk.sidePadding
+        y: 12
+        columns: Math.max(1, sk.columns)
+        columnSpacing: 12
+        rowSpacing: 14
+
+        Repeater {
+            model: Math.max(1, sk.columns) * sk.rows
+            Column {
+                width: sk.tileWidth
+                height: sk.tileWidth / 0.62
+                spacing: 8
+                ShimmerBox { width: sk.tileWidth; height: parent.height - 20; radius: 10 }
+                ShimmerBox { width: Math.min(0.7 * sk.tileWidth, 110); height: 12; radius: 6 }
+            }
+        }
+    }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// Previous/next control of a slide.
+AbstractButton {
+    id: arrow
+
+    property string icon
+    property string label
+
+    width: 36
+    height: 36
+    focusPolicy: Qt.StrongFocus
+    text: label
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    background: Rectangle {
+        radius: width / 2
+        color: arrow.activeFocus ? "white" : "#73000000"
+        border.width: 1
+        border.color: "#40FFFFFF"
+    }
+    contentItem: Icon { name: arrow.icon; size: 22; color: arrow.activeFocus ? "black" : "white" }
+}

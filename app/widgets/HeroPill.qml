@@ -1,0 +1,26 @@
+import QtQuick
+import Velmo
+
+// A small outlined label on a slide; counts read left to right ("12 قىسىم").
+Rectangle {
+    id: pill
+
+    property string text
+    property bool gold: false
+    property bool accent: false
+    readonly property color tone: accent ? AppTheme.accent : gold ? AppTheme.gold : "#B3FFFFFF"
+
+    width: label.width + 14
+    height: 22
+    radius: 7
+    color: "#73000000"
+    border.width: 1
+    border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.45)
+    Ltr {
+        id: label
+        anchors.centerIn: parent
+        value: pill.text
+        font: AppTheme.ug(12, 600)
+        color: pill.tone
+    }
+}

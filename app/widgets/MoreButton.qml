@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// "تېخىمۇ كۆپ" with a chevron towards the reading end.
+AbstractButton {
+    id: button
+
+    text: "تېخىمۇ كۆپ"
+    focusPolicy: Qt.StrongFocus
+    padding: 4
+    leftPadding: 10
+    rightPadding: 6
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    background: FocusLook {
+        focused: button.activeFocus
+        radius: 8
+        idleBorder: "#4D83839A"
+        duration: 140
+    }
+    contentItem: Row {
+        spacing: 2
+        AppText {
+            text: button.text
+            font: AppTheme.ug(12.5)
+            color: button.activeFocus ? "black" : AppTheme.textMuted
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Icon {
+            name: "chevron_left"
+            size: 18
+            color: button.activeFocus ? "black" : AppTheme.textMuted
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

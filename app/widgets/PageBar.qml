@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// Plain top bar of a pushed page: the back arrow (pointing right, the way back in a
+// right-to-left layout) and an optional title.
+Item {
+    id: bar
+
+    property string title
+
+    width: parent ? parent.width : 0
+    height: 56
+
+    AbstractButton {
+        id: back
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        width: 40; height: 40
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: "قايتىش"
+        onClicked: Navigator.pop()
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        background: Rectangle { radius: 20; color: back.activeFocus ? "white" : back.hovered ? "#1FFFFFFF" : "transparent" }
+        contentItem: Icon { name: "arrow_forward"; size: 22; color: back.activeFocus ? "black" : "white" }
+    }
+    AppText {
+        anchors.left: back.right
+        anchors.leftMargin: 8
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        text: bar.title
+        textStyle: AppTheme.titleLarge
+        Accessible.role: Accessible.Heading
+    }
+}

@@ -1,0 +1,16 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// Scroll bar of the theme: 5 wide, rounded, white at 24 %.
+ScrollBar {
+    id: bar
+    width: 9
+    padding: 2
+    contentItem: Rectangle {
+        implicitWidth: 5
+        radius: 4
+        color: "#3DFFFFFF"
+        opacity: bar.active ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+    }
+}

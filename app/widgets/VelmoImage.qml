@@ -1,0 +1,61 @@
+import QtQuick
+import Velmo
+
+// A picture from the network that always covers its area: shimmer while it loads, a neutral box
+// when the address is blank or the picture cannot be had, an optional fade-in. A picture already
+// in memory shows at once, without placeholder or fade.
+Item {
+    id: view
+
+    property string url
+    property int cacheWidth: 400
+    property real radius: 0
+    property bool fade: true
+
+    readonly property string source: ImageCache.source(url, cacheWidth, width, height, radius)
+    readonly property bool failed: source === "" || picture.status === Image.Error
+    readonly property bool ready: picture.status === Image.Ready
+    // Decided when the address is set, so a cached picture never flashes the placeholder.
+    property bool instant: false
+    onSourceChanged: instant = source !== "" && ImageCache.isInMemory(url, cacheWidth)
+
+    Image {
+        id: picture
+
+        anchors.fill: parent
+        source: view.width > 0 && view.height > 0 ? view.source : ""
+        asynchronous: !view.instant
+        // The loader already cropped the picture to this box and rounded its corners.
+        fillMode: Image.Stretch
+        smooth: false
+        mipmap: false
+        opacity: view.ready ? 1 : 0
+        Behavior on opacity {
+            enabled: view.fade && !view.instant
+            NumberAnimation { duration: 260; easing.type: Easing.InQuad }
+        }
+    }
+
+    ShimmerBox {
+        anchors.fill: parent
+        radius: view.radius
+        visible: opacity > 0
+        opacity: view.instant || view.ready || view.failed ? 0 : 1
+        Behavior on opacity {
+            NumberAnimation { duration: view.ready ? 140 : 120; easing.type: view.ready ? Easing.OutQuad : Easing.InQuad }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: view.failed
+        radius: view.radius
+        color: AppTheme.raised
+        Icon {
+            anchors.centerIn: parent
+            name: "movie"
+            size: Math.max(16, Math.min(parent.width, parent.height) * 0.22)
+            color: "#33FFFFFF"
+        }
+    }
+}
