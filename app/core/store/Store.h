@@ -17,8 +17,7 @@ class KvStore;
 // What the application remembers between runs: favourites, watch and search history, playback
 // positions, last episodes, volume and the home-feed snapshot. Reads come from memory; writes are
 // visible at once and complete when persisted.
-class Store : public QObject
-{
+class Store : public QObject {
     Q_OBJECT
 
 public:
@@ -32,6 +31,8 @@ public:
     QCoro::Task<> init();
     bool isOpen() const;
     QString databasePath() const;
+    // Blocks until every write started so far is on disk; run once on the way out of the process.
+    void waitForWrites();
 
     QList<MoviePtr> favorites() const;
     bool isFavorite(const QString &id) const;
@@ -58,6 +59,8 @@ public:
     static constexpr qsizetype kSnapshotLimit = 800000;
 
 private:
+    QList<MoviePtr> movieList(const QString &key) const;
+
     QString m_path;
     std::unique_ptr<KvStore> m_kv;
 };

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "KvStore.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QPromise>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velmo {
+
+// What the writer found when it opened the file.
+struct KvLoadResult {
+    QHash<QString, KvValue> values;
+    bool persistent = false;
+    QString movedAside;
+};
+
+// The thread that owns the database connection of a KvStore: it loads the file once, then
+// commits queued writes in order, several at a time, finishing each write's future only after
+// its transaction is committed. Internal to KvStore.
+class KvWriter {
+public:
+    explicit KvWriter(const QString &path);
+    // Commits everything still queued, then stops the thread.
+    ~KvWriter();
+
+    KvWriter(const KvWriter &) = delete;
+    KvWriter &operator=(const KvWriter &) = delete;
+
+    // Starts the thread; the first thing it does is load the file. Only the first call starts.
+    QFuture<KvLoadResult> start();
+
+    // Writes are taken in the order they are queued, also before start().
+    QFuture<bool> put(const QString &key, const QString &type, const QString &text);
+    QFuture<bool> remove(const QString &key);
+    QFuture<bool> barrier();
+    // Blocks until everything queued so far is committed; returns at once if never started.
+    void waitIdle();
+
+private:
+    enum class OpKind { Put, Remove, Barrier };
+    struct Op {
+        OpKind kind;
+        QString key;
+        QString type;
+        QString text;
+        QPromise<bool> done;
+    };
+    enum class OpenOutcome { Ok, Unusable, Failed };
+
+    QFuture<bool> enqueue(
+        OpKind kind, const QString &key, const QString &type, const QString &text);
+    void run();
+    KvLoadResult load();
+    OpenOutcome tryOpen(QHash<QString, KvValue> *values, QString *error);
+    QString moveAside();
+    void closeDatabase();
+    bool exec(const char *sql);
+    // Runs a query and takes the first column of its first row.
+    int queryText(const char *sql, QString *firstColumn);
+    bool commit(std::deque<Op> &batch);
+    QString lastError() const;
+
+    const QString m_path;
+    QPromise<KvLoadResult> m_loaded;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Op> m_queue;
+    bool m_started = false;
+    bool m_stopping = false;
+
+    // Touched by the writer thread only.
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_put = nullptr;
+    sqlite3_stmt *m_remove = nullptr;
+};
+
+} // namespace velmo
