@@ -1,0 +1,168 @@
+#pragma once
+
+// The application's only way to the catalogue service: one operation per endpoint, a raw step
+// with one delayed retry on network failures, and a short-lived cache that also merges identical
+// requests under way. Used from the UI thread only.
+
+#include "HttpClient.h"
+#include "Models.h"
+#include "Pending.h"
+#include "PlayInfo.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <qcorotask.h>
+#include <qcorotimer.h>
+
+#include <any>
+#include <chrono>
+#include <functional>
+
+namespace velmo {
+
+class Store;
+
+struct ApiSettings {
+    HttpTimeouts timeouts;
+    std::chrono::milliseconds retryDelay { 700 };
+    std::chrono::milliseconds probeReceiveTimeout { 6000 };
+};
+
+// At most one filter is set by the screens; all of them are sent when given.
+struct MovieFilter {
+    QString q;
+    QString turi;
+    QString rayun;
+    QString yil;
+    QString tf;
+};
+
+class Api {
+public:
+    // Milliseconds on a clock that never goes back; only differences are used.
+    using Clock = std::function<qint64()>;
+
+    static constexpr int kCacheLimit = 40;
+    static constexpr qint64 kHomeFreshMs = 180'000;
+    static constexpr qint64 kMoviesFreshMs = 120'000;
+    static constexpr qint64 kFiltersFreshMs = 1'800'000;
+    static constexpr qint64 kDetailFreshMs = 300'000;
+    static constexpr qint64 kPlayFreshMs = 20'000;
+
+    // The process-wide client of the configured service; never destroyed.
+    static Api &instance();
+
+    // origin without "/api"; store may be null (no home snapshot then).
+    Api(const QString &origin, Store *store, const ApiSettings &settings = {}, Clock clock = {});
+    ~Api();
+    Api(const Api &) = delete;
+    Api &operator=(const Api &) = delete;
+
+    QCoro::Task<HomeDataPtr> home();
+    // The last home answer kept in the store, or null when there is none or it does not decode.
+    HomeDataPtr homeSnapshot() const;
+    QCoro::Task<MoviePagePtr> movies(int page, int size, MovieFilter filter = {});
+    // Never fails; keeps whatever groups arrived.
+    QCoro::Task<FilterGroupsPtr> filters();
+    QCoro::Task<MovieDetailPtr> detail(QString id);
+    QString absolute(const QString &address) const;
+
+    QCoro::Task<PlayInfoPtr> play(QString id, int ep);
+    // The direct address when it is an HLS playlist that answers, else the default one.
+    QCoro::Task<QString> resolveStream(PlayInfo info);
+    // Drops the stored answer for this episode so that the next play asks the service again.
+    void invalidatePlay(const QString &id, int ep);
+
+    QString origin() const { return m_origin; }
+    HttpClient &http() { return *m_http; }
+
+    // The steps the operations are built from, reachable for tests.
+
+    // GET below the service's "/api", retried once after a pause on connection-level failures.
+    QCoro::Task<JsonResponse> raw(QString path, QueryItems query = {});
+
+    // A stored result younger than freshMs, else the request for key already under way, else a
+    // new load whose success is stored. Failures reach every waiting caller and are not stored.
+    template<typename T>
+    QCoro::Task<T> cached(QString key, qint64 freshMs, std::function<QCoro::Task<T>()> load);
+
+    void trimCache();
+
+    // True when the address answers a ranged GET with 200 or 206. The body is never read.
+    QCoro::Task<bool> probe(QString address);
+
+    static QueryItems moviesQuery(int page, int size, const MovieFilter &filter);
+    static QString moviesKey(const QueryItems &query);
+
+    QStringList cachedKeys() const { return m_cache.keys(); }
+    bool isInflight(const QString &key) const { return m_inflight.contains(key); }
+
+private:
+    struct Entry {
+        qint64 storedAt = 0;
+        std::any value;
+    };
+
+    template<typename T>
+    QCoro::Task<> runLoad(QString key, std::function<QCoro::Task<T>()> load, Pending<T> pending);
+
+    QCoro::Task<HomeDataPtr> loadHome();
+    QCoro::Task<MoviePagePtr> loadMovies(QueryItems query, int page);
+    QCoro::Task<FilterGroupsPtr> loadFilters();
+    QCoro::Task<MovieDetailPtr> loadDetail(QString id);
+    QCoro::Task<PlayInfoPtr> loadPlay(QString id, int ep);
+
+    QString m_origin;
+    Store *m_store;
+    ApiSettings m_settings;
+    Clock m_clock;
+    std::unique_ptr<HttpClient> m_http;
+    QHash<QString, Entry> m_cache;
+    // Pending<T> of the key's result type.
+    QHash<QString, std::any> m_inflight;
+};
+
+template<typename T>
+QCoro::Task<T> Api::cached(QString key, qint64 freshMs, std::function<QCoro::Task<T>()> load)
+{
+    const auto stored = m_cache.constFind(key);
+    if (stored != m_cache.cend() && m_clock() - stored->storedAt < freshMs) {
+        T value = std::any_cast<T>(stored->value);
+        // Callers see the same ordering whether or not the answer was in memory.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return value;
+    }
+    Pending<T> pending;
+    if (const auto running = m_inflight.constFind(key); running != m_inflight.cend()) {
+        pending = std::any_cast<Pending<T>>(*running);
+    } else {
+        m_inflight.insert(key, pending);
+        runLoad<T>(key, std::move(load), pending);
+    }
+    co_return co_await pending;
+}
+
+template<typename T>
+QCoro::Task<> Api::runLoad(QString key, std::function<QCoro::Task<T>()> load, Pending<T> pending)
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    try {
+        value = co_await load();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const auto running = m_inflight.constFind(key);
+    if (running != m_inflight.cend() && std::any_cast<Pending<T>>(*running).sameAs(pending))
+        m_inflight.erase(running);
+    if (value) {
+        m_cache.insert(key, Entry { m_clock(), *value });
+        trimCache();
+        pending.resolve(std::move(*value));
+    } else {
+        pending.fail(error);
+    }
+}
+
+} // namespace velmo
