@@ -25,8 +25,8 @@ Item {
                 id: info
                 width: sk.width - 2 * sk.inset - sk.poster - 16
                 spacing: 12
-                ShimmerBox { width: 160; height: 22; radius: 6 }
-                ShimmerBox { width: 210; height: 14; radius: 6 }
+                ShimmerBox { anchors.left: parent.left; width: 160; height: 22; radius: 6 }
+                ShimmerBox { anchors.left: parent.left; width: 210; height: 14; radius: 6 }
                 ShimmerBox { width: info.width; height: 34; radius: 10 }
                 ShimmerBox { width: info.width; height: 34; radius: 10 }
             }
@@ -36,7 +36,7 @@ Item {
             x: sk.inset
             width: sk.width - 2 * sk.inset
             spacing: 12
-            ShimmerBox { width: 90; height: 16; radius: 6 }
+            ShimmerBox { anchors.left: parent.left; width: 90; height: 16; radius: 6 }
             Flow {
                 width: parent.width
                 spacing: 8

@@ -28,7 +28,7 @@ Item {
                 height: sk.tileWidth / 0.62
                 spacing: 8
                 ShimmerBox { width: sk.tileWidth; height: parent.height - 20; radius: 10 }
-                ShimmerBox { width: Math.min(0.7 * sk.tileWidth, 110); height: 12; radius: 6 }
+                ShimmerBox { anchors.left: parent.left; width: Math.min(0.7 * sk.tileWidth, 110); height: 12; radius: 6 }
             }
         }
     }

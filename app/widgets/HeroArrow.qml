@@ -6,7 +6,7 @@ import Velmo
 AbstractButton {
     id: arrow
 
-    property string icon
+    property string glyph
     property string label
 
     width: 36
@@ -23,5 +23,5 @@ AbstractButton {
         border.width: 1
         border.color: "#40FFFFFF"
     }
-    contentItem: Icon { name: arrow.icon; size: 22; color: arrow.activeFocus ? "black" : "white" }
+    contentItem: Icon { name: arrow.glyph; size: 22; color: arrow.activeFocus ? "black" : "white" }
 }

@@ -20,7 +20,7 @@ Column {
     HeroCarouselController {
         id: paging
         count: carousel.banners ? carousel.banners.length : 0
-        attached: pager.width > 0
+        attached: pager.placed
         onAnimateTo: (page, duration) => pager.animateTo(page, duration)
     }
     Component.onCompleted: paging.restartTimer()
@@ -36,32 +36,53 @@ Column {
             color: AppTheme.surface
         }
 
-        ListView {
+        // The pager: a plain flickable with the first slide at the start (right) edge. Pages are
+        // placed by hand so their positions never depend on the list's own direction handling.
+        Flickable {
             id: pager
 
+            readonly property int count: carousel.banners ? carousel.banners.length : 0
+            property bool placed: false
+
+            // Content position of page i: the first page sits at the far right of the content.
+            function pageX(page) {
+                return (count - 1 - page) * width
+            }
+            function shownPage() {
+                if (width <= 0 || count === 0)
+                    return -1
+                return Math.max(0, Math.min(count - 1, count - 1 - Math.round(contentX / width)))
+            }
             function animateTo(page, duration) {
-                const from = contentX
-                positionViewAtIndex(page, ListView.Beginning)
-                const to = contentX
-                contentX = from
                 move.duration = duration
-                move.easing.type = duration === HeroCarouselController.kJumpDuration ? Easing.OutCubic : Easing.InOutCubic
-                move.from = from
-                move.to = to
+                move.easing.type = duration <= 420 ? Easing.OutCubic : Easing.InOutCubic
+                move.from = contentX
+                move.to = pageX(page)
                 move.restart()
+            }
+            function settle() {
+                if (width <= 0 || count === 0 || move.running)
+                    return
+                contentX = pageX(placed ? paging.index : 0)
+                placed = true
             }
 
             anchors.fill: parent
-            orientation: ListView.Horizontal
-            snapMode: ListView.SnapOneItem
-            highlightRangeMode: ListView.StrictlyEnforceRange
-            preferredHighlightBegin: 0
-            preferredHighlightEnd: width
-            highlightMoveDuration: 420
+            LayoutMirroring.enabled: false
+            contentWidth: Math.max(1, count) * width
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            model: carousel.banners
-            onCurrentIndexChanged: paging.pageShown(currentIndex)
+            onContentXChanged: {
+                const page = shownPage()
+                if (placed && page >= 0)
+                    paging.pageShown(page)
+            }
+            onWidthChanged: Qt.callLater(settle)
+            onCountChanged: Qt.callLater(settle)
+            // A swipe settles on the nearest page.
+            onMovementEnded: if (placed) animateTo(shownPage(), 260)
 
             NumberAnimation {
                 id: move
@@ -69,19 +90,25 @@ Column {
                 property: "contentX"
             }
 
-            delegate: HeroSlide {
-                required property var modelData
-                required property int index
-                width: pager.width
-                height: pager.height
-                banner: modelData
-                textScale: carousel.textScale
-                autofocus: index === 0
-                hasPrev: index >= 1
-                hasNext: index < carousel.banners.length - 1
-                onOpen: carousel.open(modelData)
-                onPrev: paging.go(index - 1)
-                onNext: paging.go(index + 1)
+            Repeater {
+                model: carousel.banners
+                HeroSlide {
+                    required property var modelData
+                    required property int index
+                    x: pager.pageX(index)
+                    width: pager.width
+                    height: pager.height
+                    LayoutMirroring.enabled: true
+                    LayoutMirroring.childrenInherit: true
+                    banner: modelData
+                    textScale: carousel.textScale
+                    autofocus: index === 0
+                    hasPrev: index >= 1
+                    hasNext: index < pager.count - 1
+                    onOpen: carousel.open(modelData)
+                    onPrev: paging.go(index - 1)
+                    onNext: paging.go(index + 1)
+                }
             }
         }
     }

@@ -4,6 +4,7 @@ namespace velmo {
 
 HeroCarouselController::HeroCarouselController(QObject *parent) : QObject(parent)
 {
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kInterval);
     connect(&m_timer, &QTimer::timeout, this, &HeroCarouselController::tick);
 }

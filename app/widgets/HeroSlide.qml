@@ -73,7 +73,8 @@ Item {
         spacing: 8
 
         AppText {
-            width: parent.width * 0.8
+            width: parent.width
+            leftPadding: parent.width * 0.2  // room at the end side, where the arrows sit
             text: slide.banner.title !== "" ? slide.banner.title : AppTheme.domain
             font: AppTheme.ug(28 * slide.textScale, 800, false)
             color: "white"
@@ -84,6 +85,7 @@ Item {
             Accessible.role: Accessible.Heading
         }
         Row {
+            anchors.left: parent.left
             spacing: 6
             height: 22
             HeroPill { visible: slide.banner.isMarlo; text: "Marlo"; accent: true }
@@ -131,8 +133,8 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
-                HeroArrow { visible: slide.hasPrev; icon: "chevron_right"; label: "ئالدىنقى"; onClicked: slide.prev() }
-                HeroArrow { visible: slide.hasNext; icon: "chevron_left"; label: "كېيىنكى"; onClicked: slide.next() }
+                HeroArrow { visible: slide.hasPrev; glyph: "chevron_right"; label: "ئالدىنقى"; onClicked: slide.prev() }
+                HeroArrow { visible: slide.hasNext; glyph: "chevron_left"; label: "كېيىنكى"; onClicked: slide.next() }
             }
         }
     }

@@ -20,11 +20,12 @@ Item {
         Item {
             width: parent.width; height: 28
             Row {
+                anchors.left: parent.left
                 spacing: 8
                 ShimmerBox { width: 86; height: 28; radius: 14 }
                 ShimmerBox { width: 86; height: 28; radius: 14 }
             }
-            ShimmerBox { anchors.left: parent.left; width: sk.tv ? 130 : 96; height: 12; radius: 6; anchors.verticalCenter: parent.verticalCenter }
+            ShimmerBox { anchors.right: parent.right; width: sk.tv ? 130 : 96; height: 12; radius: 6; anchors.verticalCenter: parent.verticalCenter }
         }
         ShimmerBox { width: parent.width; height: sk.tv ? 400 : 220; radius: 16 }
         ShimmerBox { width: parent.width; height: 38; radius: 12 }
@@ -32,20 +33,22 @@ Item {
         Repeater {
             model: 2
             Column {
+                width: sk.width - 2 * sk.inset
                 spacing: 10
-                ShimmerBox { width: 120; height: 16; radius: 6 }
+                ShimmerBox { anchors.left: parent.left; width: 120; height: 16; radius: 6 }
                 Item {
                     width: sk.width - 2 * sk.inset
                     height: 1.46 * sk.itemWidth + 34
                     clip: true
                     Row {
+                        anchors.left: parent.left
                         spacing: 10
                         Repeater {
                             model: 6
                             Column {
                                 spacing: 8
                                 ShimmerBox { width: sk.itemWidth; height: 1.46 * sk.itemWidth; radius: 10 }
-                                ShimmerBox { width: 0.7 * sk.itemWidth; height: 12; radius: 6 }
+                                ShimmerBox { anchors.left: parent.left; width: 0.7 * sk.itemWidth; height: 12; radius: 6 }
                             }
                         }
                     }

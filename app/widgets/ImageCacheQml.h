@@ -2,6 +2,7 @@
 
 #include "ImageCache.h"
 
+#include <QtQml/qqml.h>
 #include <qqmlintegration.h>
 
 namespace velmo {

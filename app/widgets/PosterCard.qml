@@ -115,6 +115,7 @@ AbstractButton {
             text: card.movie.name
             font: AppTheme.ug(card.large ? 14.5 : 12.5, 600)
             color: card.active ? "white" : AppTheme.text
+            Accessible.ignored: true
         }
         AppText {
             id: metaText
@@ -125,6 +126,7 @@ AbstractButton {
             text: card.movie.metaLine
             font: AppTheme.ug(card.large ? 11.5 : 10.5)
             color: AppTheme.textMuted
+            Accessible.ignored: true
         }
     }
 }

@@ -60,9 +60,12 @@ AppTheme::AppTheme(QObject *parent)
 {
 }
 
-QFont AppTheme::ug(qreal size, int weight, bool scaleForTv) const
+QFont AppTheme::ug(qreal size, int weight, bool scaleForTv, qreal letterSpacing) const
 {
-    return AppFont::ug(scaleForTv ? size * m_theme.textScale : size, weight);
+    QFont f = AppFont::ug(scaleForTv ? size * m_theme.textScale : size, weight);
+    if (letterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return f;
 }
 
 QString AppTheme::isolateLtr(const QString &text)

@@ -71,7 +71,8 @@ public:
     explicit AppTheme(QObject *parent = nullptr);
 
     // Text in the theme's font stack at a given size and weight, scaled like the theme's styles.
-    Q_INVOKABLE QFont ug(qreal size, int weight = 400, bool scaleForTv = true) const;
+    Q_INVOKABLE QFont ug(qreal size, int weight = 400, bool scaleForTv = true,
+                         qreal letterSpacing = 0) const;
     // Text wrapped so it keeps left-to-right order inside the right-to-left interface.
     Q_INVOKABLE static QString isolateLtr(const QString &text);
 

@@ -86,6 +86,7 @@ Rectangle {
 
                 Rectangle {
                     id: posterFrame
+                    anchors.left: parent.left
                     width: page.posterWidth
                     height: 1.45 * page.posterWidth
                     radius: 14
@@ -138,6 +139,7 @@ Rectangle {
                         maximumLineCount: page.tv ? 3 : 4
                     }
                     Row {
+                        anchors.left: parent.left
                         spacing: 10
                         MainButton {
                             enabled: detail.playEnabled
@@ -146,12 +148,13 @@ Rectangle {
                             onClicked: page.play(detail.firstPlayable)
                         }
                         GhostButton {
-                            icon: detail.fav ? "favorite" : "favorite_border"
+                            glyph: detail.fav ? "favorite" : "favorite_border"
                             text: detail.fav ? "ياقتۇردىڭىز" : "ياقتۇرۇش"
                             onClicked: detail.toggleFavorite()
                         }
                     }
                     ContinueHint {
+                        anchors.left: parent.left
                         visible: detail.showContinue
                         episode: detail.firstPlayable
                         time: detail.continueTime
@@ -176,6 +179,7 @@ Rectangle {
                 visible: detail.episodes.length > 0
 
                 Row {
+                    anchors.left: parent.left
                     spacing: 8
                     Rectangle { width: 4; height: 18; radius: 2; color: AppTheme.accent; anchors.verticalCenter: parent.verticalCenter }
                     AppText { text: "قىسىملار"; textStyle: AppTheme.titleMedium; font.weight: Font.Bold; anchors.verticalCenter: parent.verticalCenter; Accessible.role: Accessible.Heading }
@@ -225,7 +229,7 @@ Rectangle {
             anchors.left: parent.left
             anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            icon: "arrow_forward"
+            glyph: "arrow_forward"
             label: "قايتىش"
             onClicked: Navigator.pop()
         }
@@ -233,7 +237,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            icon: detail.fav ? "favorite" : "favorite_border"
+            glyph: detail.fav ? "favorite" : "favorite_border"
             label: detail.fav ? "ياقتۇردىڭىز" : "ياقتۇرۇش"
             active: detail.fav
             onClicked: detail.toggleFavorite()

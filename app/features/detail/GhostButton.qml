@@ -6,7 +6,7 @@ import Velmo
 AbstractButton {
     id: button
 
-    property string icon
+    property string glyph
 
     height: 42
     leftPadding: 14
@@ -25,7 +25,7 @@ AbstractButton {
     contentItem: Row {
         spacing: 6
         readonly property color tone: button.activeFocus ? "black" : AppTheme.textSecondary
-        Icon { name: button.icon; size: 20; color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
+        Icon { name: button.glyph; size: 20; color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
         AppText { text: button.text; font: AppTheme.ug(13.5, 600); color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
     }
 }

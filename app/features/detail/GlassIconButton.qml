@@ -6,7 +6,7 @@ import Velmo
 AbstractButton {
     id: button
 
-    property string icon
+    property string glyph
     property string label
     property bool active: false
 
@@ -25,7 +25,7 @@ AbstractButton {
         border.color: "#33FFFFFF"
     }
     contentItem: Icon {
-        name: button.icon
+        name: button.glyph
         size: 19
         color: button.activeFocus ? "black" : button.active ? AppTheme.accent : "white"
     }

@@ -12,9 +12,7 @@ Drawer {
     modal: true
     width: parent ? parent.width : 0
     height: Math.min(content.implicitHeight + 24, (parent ? parent.height : 600) * 0.8)
-    parent: Overlay.overlay
     dim: true
-    Overlay.modal: Rectangle { color: "#99000000" }
 
     background: Rectangle {
         color: AppTheme.raised

@@ -70,8 +70,9 @@ Item {
                 width: feed.width - 2 * page.side
                 height: 30
                 Row {
-                    spacing: 8
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
                     StatPill { number: home.totalMovies; label: "فىلىم" }
                     StatPill { number: home.totalEpisodes; label: "قىسىم" }
                     Spinner {

@@ -6,7 +6,7 @@ import Velmo
 AbstractButton {
     id: button
 
-    property string icon
+    property string glyph
     property string label
     property real iconSize: 20
 
@@ -25,5 +25,5 @@ AbstractButton {
         border.width: 1
         border.color: "#33FFFFFF"
     }
-    contentItem: Icon { name: button.icon; size: button.iconSize; color: button.hovered ? "black" : "white" }
+    contentItem: Icon { name: button.glyph; size: button.iconSize; color: button.hovered ? "black" : "white" }
 }

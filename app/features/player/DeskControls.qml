@@ -43,7 +43,7 @@ Item {
             id: back
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            icon: "arrow_forward"
+            glyph: "arrow_forward"
             label: "قايتىش"
             onClicked: Navigator.pop()
         }
@@ -89,8 +89,8 @@ Item {
     Row {
         anchors.centerIn: parent
         spacing: 22
-        CircleBtn { icon: "replay_10"; iconSize: 24; label: "10 سېكۇنت كەينىگە"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.seekBy(-10) }
-        CircleBtn { icon: "volume_up"; iconSize: 19; label: "ئاۋازنى ئۈستۈرۈش"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.changeVolume(10) }
+        CircleBtn { glyph: "replay_10"; iconSize: 24; label: "10 سېكۇنت كەينىگە"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.seekBy(-10) }
+        CircleBtn { glyph: "volume_up"; iconSize: 19; label: "ئاۋازنى ئۈستۈرۈش"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.changeVolume(10) }
         AbstractButton {
             id: bigPlay
             width: 72; height: 72
@@ -112,8 +112,8 @@ Item {
             }
             contentItem: Icon { name: overlay.controller.playing ? "pause" : "play_arrow"; size: 40; color: "white" }
         }
-        CircleBtn { icon: "volume_off"; iconSize: 19; label: "ئاۋازنى پەسەيتىش"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.changeVolume(-10) }
-        CircleBtn { icon: "forward_10"; iconSize: 24; label: "10 سېكۇنت ئالدىغا"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.seekBy(10) }
+        CircleBtn { glyph: "volume_off"; iconSize: 19; label: "ئاۋازنى پەسەيتىش"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.changeVolume(-10) }
+        CircleBtn { glyph: "forward_10"; iconSize: 24; label: "10 سېكۇنت ئالدىغا"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.seekBy(10) }
     }
 
     Column {

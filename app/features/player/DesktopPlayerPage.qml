@@ -12,44 +12,27 @@ FocusScope {
     property string title
     property int ep: 1
     property int total: 1
-    // Full-screen state of the window when the player opened, restored when it closes.
-    property int visibilityBefore: Window.Windowed
-
-    function toggleFullScreen() {
-        const w = page.Window.window
-        if (!w)
-            return
-        w.visibility = w.visibility === Window.FullScreen ? Window.Windowed : Window.FullScreen
-    }
 
     focus: true
-    Keys.onPressed: event => event.accepted = player.handleKey(event.key, event.isAutoRepeat)
+    Keys.onPressed: event => event.accepted = ctl.handleKey(event.key, event.isAutoRepeat)
 
     Component.onCompleted: {
-        if (page.Window.window)
-            visibilityBefore = page.Window.window.visibility
-        player.setInputs(movieId, title, ep, total)
-        player.begin()
+        ctl.setInputs(movieId, title, ep, total)
+        ctl.begin()
         forceActiveFocus()
-    }
-    Component.onDestruction: {
-        const w = page.Window.window
-        if (w && w.visibility !== visibilityBefore)
-            w.visibility = visibilityBefore
     }
 
     DesktopPlayerController {
-        id: player
-        fullScreen: page.Window.window ? page.Window.window.visibility === Window.FullScreen : false
+        id: ctl
+        window: page.Window.window
         onCloseRequested: Navigator.pop()
-        onFullScreenToggleRequested: page.toggleFullScreen()
     }
 
     Rectangle { anchors.fill: parent; color: "black" }
 
     VideoSurface {
         anchors.fill: parent
-        player: player.player
+        player: ctl.player
     }
 
     // Pointer input over the whole screen; a double click toggles playback instead of the controls.
@@ -57,25 +40,25 @@ FocusScope {
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton
-        cursorShape: player.showControls ? Qt.ArrowCursor : Qt.BlankCursor
-        onPositionChanged: player.pointerMoved()
+        cursorShape: ctl.showControls ? Qt.ArrowCursor : Qt.BlankCursor
+        onPositionChanged: ctl.pointerMoved()
         onClicked: singleClick.restart()
         onDoubleClicked: {
             singleClick.stop()
-            player.togglePlay()
+            ctl.togglePlay()
         }
-        onWheel: wheel => player.wheel(wheel.angleDelta.y)
+        onWheel: wheel => ctl.wheel(wheel.angleDelta.y)
         Timer {
             id: singleClick
             interval: Qt.styleHints.mouseDoubleClickInterval
-            onTriggered: player.clicked()
+            onTriggered: ctl.clicked()
         }
     }
 
     Spinner {
         anchors.centerIn: parent
         width: 44; height: 44
-        visible: player.loading
+        visible: ctl.loading
         color: AppTheme.accent
         strokeWidth: 3
     }
@@ -83,19 +66,19 @@ FocusScope {
     Spinner {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: player.count > 1 ? 150 : 100
+        anchors.bottomMargin: ctl.count > 1 ? 150 : 100
         width: 22; height: 22
-        visible: player.buffering && !player.loading
+        visible: ctl.buffering && !ctl.loading
         color: "#99FFFFFF"
         strokeWidth: 2
     }
 
     DeskControls {
         anchors.fill: parent
-        controller: player
+        controller: ctl
         title: page.title
-        opacity: player.showControls ? 1 : 0
-        enabled: player.showControls
+        opacity: ctl.showControls ? 1 : 0
+        enabled: ctl.showControls
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }
@@ -103,7 +86,7 @@ FocusScope {
     // Error layer.
     Rectangle {
         anchors.fill: parent
-        visible: player.errorText !== ""
+        visible: ctl.errorText !== ""
         color: "#CC000000"
         MouseArea { anchors.fill: parent; hoverEnabled: true }
         Column {
@@ -115,14 +98,14 @@ FocusScope {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: player.errorText
+                text: ctl.errorText
                 textStyle: AppTheme.bodyLarge
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 12
-                PillAction { icon: "arrow_forward"; text: "قايتىش"; onClicked: Navigator.pop() }
-                PillAction { icon: "refresh"; text: "قايتا سىناش"; primary: true; onClicked: player.retry() }
+                PillAction { glyph: "arrow_forward"; text: "قايتىش"; onClicked: Navigator.pop() }
+                PillAction { glyph: "refresh"; text: "قايتا سىناش"; primary: true; onClicked: ctl.retry() }
             }
         }
     }
@@ -134,13 +117,13 @@ FocusScope {
         height: 44
         radius: 12
         color: "#CC15151C"
-        opacity: player.toast !== "" ? 1 : 0
+        opacity: ctl.toast !== "" ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
         Ltr {
             id: toastText
             anchors.centerIn: parent
-            value: player.toast
+            value: ctl.toast
             font: AppTheme.ug(18, 700, false)
             color: "white"
         }

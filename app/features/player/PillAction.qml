@@ -6,7 +6,7 @@ import Velmo
 AbstractButton {
     id: button
 
-    property string icon
+    property string glyph
     property bool primary: false
 
     height: 40
@@ -26,7 +26,7 @@ AbstractButton {
     contentItem: Row {
         spacing: 6
         readonly property color tone: button.hovered || button.activeFocus ? "black" : "white"
-        Icon { name: button.icon; size: 19; color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
+        Icon { name: button.glyph; size: 19; color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
         AppText { text: button.text; font: AppTheme.ug(14, 600, false); color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
     }
 }

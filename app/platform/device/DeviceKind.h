@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <qqmlintegration.h>
 
 namespace velmo {
 
@@ -10,8 +9,6 @@ namespace velmo {
 class DeviceKindClass
 {
     Q_GADGET
-    QML_NAMED_ELEMENT(DeviceKind)
-    QML_UNCREATABLE("enum holder")
 
 public:
     enum Value { Desktop, Mobile, Tv };
