@@ -13,6 +13,9 @@
 
 #include <memory>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 using namespace velmo;
 
 // Stands in for the desktop's screen saver: hands out cookies and remembers what was asked.
@@ -69,6 +72,8 @@ void TestScreenKeepAwake::initTestCase()
     const QString config = QStringLiteral("/usr/share/dbus-1/session.conf");
     if (daemon.isEmpty() || !QFile::exists(config))
         return;
+    // The bus ends with this process, even when the process ends badly.
+    m_bus.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_bus.start(daemon,
         { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
             QStringLiteral("--print-address=1") });
