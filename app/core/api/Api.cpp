@@ -58,10 +58,21 @@ qint64 steadyMs()
 
 } // namespace
 
+namespace {
+Api *s_override = nullptr;
+}
+
 Api &Api::instance()
 {
+    if (s_override)
+        return *s_override;
     static Api *const api = new Api(ServiceConfig::origin(), &Store::instance());
     return *api;
+}
+
+void Api::setInstanceForTest(Api *api)
+{
+    s_override = api;
 }
 
 Api::Api(const QString &origin, Store *store, const ApiSettings &settings, Clock clock)

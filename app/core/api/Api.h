@@ -52,6 +52,9 @@ public:
 
     // The process-wide client of the configured service; never destroyed.
     static Api &instance();
+    // Screens reach the client through instance(); tests put one of their own behind it
+    // (nullptr restores the process-wide client).
+    static void setInstanceForTest(Api *api);
 
     // origin without "/api"; store may be null (no home snapshot then).
     Api(const QString &origin, Store *store, const ApiSettings &settings = {}, Clock clock = {});

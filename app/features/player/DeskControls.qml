@@ -60,6 +60,7 @@ Item {
                 color: "white"
             }
             Ltr {
+                anchors.left: parent.left
                 value: overlay.controller.ep + " / " + overlay.controller.count
                 font: AppTheme.ug(12, 400, false)
                 color: "#99FFFFFF"
@@ -204,12 +205,16 @@ Item {
             height: 40
             visible: overlay.controller.count > 1
             Icon { id: listIcon; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; name: "format_list_numbered"; size: 20; color: "#B3FFFFFF" }
-            ListView {
+            Item {
                 anchors.left: listIcon.right
                 anchors.leftMargin: 10
                 anchors.right: parent.right
                 height: parent.height
+
+              ListView {
+                anchors.fill: parent
                 orientation: ListView.Horizontal
+                // Episode 1 at the left edge, whatever the reading direction.
                 LayoutMirroring.enabled: false
                 spacing: 6
                 clip: true
@@ -220,6 +225,7 @@ Item {
                     selected: index + 1 === overlay.controller.ep
                     onClicked: overlay.controller.startEpisode(index + 1)
                 }
+              }
             }
         }
     }

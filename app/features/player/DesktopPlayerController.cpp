@@ -1,0 +1,407 @@
+#include "DesktopPlayerController.h"
+
+#include "Api.h"
+#include "MediaPlayer.h"
+#include "MpvPlayer.h"
+#include "Store.h"
+#include "TimeText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmo {
+
+namespace {
+
+DesktopPlayerController::PlayerFactory &defaultFactory()
+{
+    static DesktopPlayerController::PlayerFactory factory = [](QObject *parent) -> MediaPlayer * {
+        return new MpvPlayer(parent);
+    };
+    return factory;
+}
+
+const QString kStartFailed = QStringLiteral("قويۇش مەغلۇپ بولدى");
+
+} // namespace
+
+DesktopPlayerController::DesktopPlayerController(QObject *parent)
+    : DesktopPlayerController(defaultFactory(), Timings{}, parent)
+{
+}
+
+DesktopPlayerController::DesktopPlayerController(PlayerFactory factory, Timings timings,
+                                                 QObject *parent)
+    : QObject(parent), m_factory(std::move(factory)), m_timings(timings)
+{
+    try {
+        m_player = m_factory(this);
+    } catch (const MediaError &e) {
+        // Without the media library the screen still opens and says why nothing plays.
+        m_loading = false;
+        m_errorText = e.message();
+    }
+    m_hideTimer.setSingleShot(true);
+    m_hideTimer.setInterval(m_timings.hideMs);
+    connect(&m_hideTimer, &QTimer::timeout, this, [this] { setShowControls(false); });
+    m_toastTimer.setSingleShot(true);
+    m_toastTimer.setInterval(m_timings.toastMs);
+    connect(&m_toastTimer, &QTimer::timeout, this, [this] {
+        m_toast.clear();
+        emit toastChanged();
+    });
+}
+
+DesktopPlayerController::~DesktopPlayerController()
+{
+    // The position is not saved here: the last save is the one made during playback.
+    if (m_player)
+        m_player->dispose();
+    if (m_window && m_window->visibility() != m_visibilityBefore)
+        m_window->setVisibility(m_visibilityBefore);
+}
+
+void DesktopPlayerController::setWindow(QQuickWindow *window)
+{
+    if (window == m_window)
+        return;
+    m_window = window;
+    if (m_window)
+        m_visibilityBefore = m_window->visibility();
+    emit windowChanged();
+}
+
+bool DesktopPlayerController::isFullScreen() const
+{
+    return m_window && m_window->visibility() == QWindow::FullScreen;
+}
+
+void DesktopPlayerController::toggleFullScreen()
+{
+    if (!m_window)
+        return;
+    if (isFullScreen())
+        m_window->setVisibility(m_visibilityBefore == QWindow::FullScreen ? QWindow::Windowed
+                                                                          : m_visibilityBefore);
+    else
+        m_window->setVisibility(QWindow::FullScreen);
+}
+
+void DesktopPlayerController::setDefaultFactory(PlayerFactory factory)
+{
+    defaultFactory() = std::move(factory);
+}
+
+void DesktopPlayerController::setInputs(const QString &movieId, const QString &title, int ep,
+                                        int total)
+{
+    m_movieId = movieId;
+    m_title = title;
+    m_startEp = ep;
+    m_total = total;
+    emit inputsChanged();
+}
+
+void DesktopPlayerController::begin()
+{
+    if (m_begun || !m_player)
+        return;
+    m_begun = true;
+    m_ep = m_startEp;
+    m_count = m_total < 1 ? 1 : m_total;
+    m_volume = Store::instance().volume();
+    m_player->setVolume(m_volume);
+
+    connect(m_player, &MediaPlayer::positionChanged, this,
+            [this](double seconds, quint64 generation) {
+                if (generation == m_generation)
+                    onPosition(seconds);
+            });
+    connect(m_player, &MediaPlayer::durationChanged, this,
+            [this](double seconds, quint64 generation) {
+                if (generation != m_generation)
+                    return;
+                m_duration = seconds;
+                emit playbackChanged();
+            });
+    connect(m_player, &MediaPlayer::playingChanged, this, [this](bool playing, quint64) {
+        m_playing = playing;
+        emit playbackChanged();
+    });
+    connect(m_player, &MediaPlayer::bufferingChanged, this, [this](bool buffering, quint64) {
+        m_buffering = buffering;
+        emit playbackChanged();
+    });
+    connect(m_player, &MediaPlayer::volumeChanged, this, [this](double volume) {
+        m_volume = volume;
+        emit playbackChanged();
+    });
+    connect(m_player, &MediaPlayer::errorOccurred, this,
+            [this](const QString &message, quint64 generation) {
+        if (message.isEmpty() || generation != m_generation)
+            return;
+        m_errorText = message;
+        emit stateChanged();
+    });
+    startEpisode(m_ep);
+}
+
+void DesktopPlayerController::startEpisode(int ep)
+{
+    start(ep, false);
+}
+
+void DesktopPlayerController::retry()
+{
+    start(m_ep, true);
+}
+
+QCoro::Task<> DesktopPlayerController::start(int ep, bool retry)
+{
+    QPointer<DesktopPlayerController> self(this);
+    if (!m_player)
+        co_return;
+    m_hideTimer.stop();
+    const quint64 serial = ++m_startSerial;
+    m_loading = true;
+    m_errorText.clear();
+    m_ended = false;
+    m_ep = ep;
+    m_lastSavedSec = -1;
+    // Until the new media is open, whatever still plays belongs to the previous episode.
+    m_generation = 0;
+    m_position = 0;
+    m_duration = 0;
+    emit stateChanged();
+    emit positionChanged();
+    emit playbackChanged();
+
+    const QString movieId = m_movieId;
+    bool failed = false;
+    quint64 generation = 0;
+    try {
+        const PlayInfoPtr info = co_await Api::instance().play(movieId, ep);
+        if (!self)
+            co_return;
+        if (info->episodeCount >= 1 && info->episodeCount != m_count) {
+            m_count = info->episodeCount;
+            emit stateChanged();
+        }
+        const QString address = co_await Api::instance().resolveStream(*info);
+        if (!self || !m_player)
+            co_return;
+        const int stored = Store::instance().position(movieId, ep);
+        // The media starts at the stored second itself, so no first frame at 0 flashes by.
+        generation = co_await m_player->open(QUrl(address), stored > 5 ? stored : 0);
+        if (!self || !m_player)
+            co_return;
+        m_player->play();
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (serial != m_startSerial)
+        co_return; // a newer start took over
+    if (failed) {
+        if (!retry) {
+            Api::instance().invalidatePlay(movieId, ep);
+            co_await start(ep, true);
+            co_return;
+        }
+        setLoadingState(false, kStartFailed);
+        co_return;
+    }
+    m_generation = generation;
+    m_duration = m_player->duration();
+    emit playbackChanged();
+    setLoadingState(false, m_errorText);
+    scheduleHide();
+}
+
+void DesktopPlayerController::setLoadingState(bool loading, const QString &error)
+{
+    m_loading = loading;
+    m_errorText = error;
+    emit stateChanged();
+}
+
+void DesktopPlayerController::onPosition(double seconds)
+{
+    m_position = seconds;
+    emit positionChanged();
+    const int s = int(std::floor(seconds));
+    if (s - m_lastSavedSec > 7) {
+        m_lastSavedSec = s;
+        Store::instance().savePosition(m_movieId, m_ep, s);
+    }
+    checkEnd(seconds);
+}
+
+void DesktopPlayerController::checkEnd(double seconds)
+{
+    if (m_ended)
+        return;
+    if (int(m_duration) <= 0)
+        return;
+    if (seconds < m_duration - 0.5)
+        return;
+    m_ended = true;
+    emit stateChanged();
+    if (m_ep < m_count)
+        startEpisode(m_ep + 1);
+    else
+        setShowControls(true);
+}
+
+void DesktopPlayerController::togglePlay()
+{
+    if (!m_player)
+        return;
+    const bool wasPlaying = m_playing;
+    m_player->playOrPause();
+    if (wasPlaying) {
+        setShowControls(true);
+        m_hideTimer.stop();
+    } else {
+        scheduleHide();
+    }
+}
+
+void DesktopPlayerController::scheduleHide()
+{
+    m_hideTimer.stop();
+    if (m_playing)
+        m_hideTimer.start();
+    else
+        setShowControls(true);
+}
+
+void DesktopPlayerController::seekBy(int seconds)
+{
+    double t = m_position + seconds;
+    if (t < 0)
+        t = 0;
+    if (int(m_duration) > 0 && t > m_duration)
+        t = m_duration;
+    if (m_player)
+        m_player->seek(t);
+    showToast(seconds > 0 ? QStringLiteral("+%1s").arg(seconds) : QStringLiteral("%1s").arg(seconds));
+    scheduleHide();
+}
+
+void DesktopPlayerController::seekTo(double seconds)
+{
+    if (m_player)
+        m_player->seek(std::trunc(seconds));
+}
+
+void DesktopPlayerController::changeVolume(double delta)
+{
+    const double v = std::clamp(m_volume + delta, 0.0, 100.0);
+    if (m_player)
+        m_player->setVolume(v);
+    Store::instance().saveVolume(v);
+    showToast(QString::number(int(v)) + QLatin1Char('%'));
+}
+
+void DesktopPlayerController::toggleMute()
+{
+    if (!m_player)
+        return;
+    if (m_volume > 0) {
+        m_player->setVolume(0);
+        return;
+    }
+    const double stored = Store::instance().volume();
+    m_player->setVolume(stored > 0 ? stored : 60);
+}
+
+void DesktopPlayerController::showToast(const QString &text)
+{
+    m_toastTimer.stop();
+    m_toast = text;
+    emit toastChanged();
+    m_toastTimer.start();
+}
+
+void DesktopPlayerController::pointerMoved()
+{
+    if (!m_showControls)
+        setShowControls(true);
+    scheduleHide();
+}
+
+void DesktopPlayerController::clicked()
+{
+    setShowControls(!m_showControls);
+    if (m_showControls)
+        scheduleHide();
+}
+
+void DesktopPlayerController::wheel(int angleDeltaY)
+{
+    changeVolume(angleDeltaY > 0 ? 5 : -5);
+}
+
+bool DesktopPlayerController::handleKey(int key, bool autoRepeat)
+{
+    if (autoRepeat)
+        return false;
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+        if (m_showControls) {
+            togglePlay();
+        } else {
+            setShowControls(true);
+            scheduleHide();
+        }
+        return true;
+    case Qt::Key_Left:
+        seekBy(-10);
+        return true;
+    case Qt::Key_Right:
+        seekBy(10);
+        return true;
+    case Qt::Key_Up:
+        changeVolume(5);
+        return true;
+    case Qt::Key_Down:
+        changeVolume(-5);
+        return true;
+    case Qt::Key_M:
+        toggleMute();
+        return true;
+    case Qt::Key_F:
+    case Qt::Key_F11:
+        toggleFullScreen();
+        return true;
+    case Qt::Key_Escape:
+        // Full screen is left first, as desktop players do.
+        if (isFullScreen())
+            toggleFullScreen();
+        else if (m_showControls)
+            setShowControls(false);
+        else
+            emit closeRequested();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString DesktopPlayerController::fmt(double seconds)
+{
+    return timeText(qint64(std::floor(seconds)));
+}
+
+void DesktopPlayerController::setShowControls(bool show)
+{
+    if (show == m_showControls)
+        return;
+    m_showControls = show;
+    emit controlsChanged();
+}
+
+} // namespace velmo
