@@ -37,17 +37,6 @@ QString startService(QProcess &service, const QString &mediaDir)
     return {};
 }
 
-QQuickItem *findFeed(QQuickItem *item)
-{
-    if (item->inherits("QQuickListView") && item->property("model").toList().size() > 3)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findFeed(child))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -83,7 +72,10 @@ int main(int argc, char *argv[])
     waited.start();
     while (!feed && waited.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        feed = view.rootObject() ? findFeed(view.rootObject()) : nullptr;
+        if (view.rootObject()) {
+            auto *found = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("homeFeed"));
+            feed = found && found->isVisible() ? found : nullptr;
+        }
     }
     if (!feed) {
         std::fprintf(stderr, "bench: the home feed never showed\n");

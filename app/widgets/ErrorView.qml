@@ -28,17 +28,14 @@ Item {
             textStyle: AppTheme.bodyMedium
             color: AppTheme.textSecondary
         }
-        AbstractButton {
+        AppButton {
             id: retryButton
 
             anchors.horizontalCenter: parent.horizontalCenter
-            focusPolicy: Qt.StrongFocus
             text: "قايتا سىناش"
             padding: 10
             leftPadding: 18
             rightPadding: 18
-            Accessible.role: Accessible.Button
-            Accessible.name: text
             onClicked: view.retry()
 
             background: FocusLook {
@@ -56,6 +53,7 @@ Item {
                 }
                 AppText {
                     text: retryButton.text
+                    Accessible.ignored: true
                     textStyle: AppTheme.titleMedium
                     color: retryButton.activeFocus ? "black" : AppTheme.accent
                     anchors.verticalCenter: parent.verticalCenter

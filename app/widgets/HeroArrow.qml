@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // Previous/next control of a slide.
-AbstractButton {
+AppButton {
     id: arrow
 
     property string glyph
@@ -11,11 +11,8 @@ AbstractButton {
 
     width: 36
     height: 36
-    focusPolicy: Qt.StrongFocus
     text: label
-    Accessible.role: Accessible.Button
     Accessible.name: label
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: Rectangle {
         radius: width / 2

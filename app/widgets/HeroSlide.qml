@@ -96,19 +96,15 @@ Item {
             width: parent.width
             height: 40
 
-            AbstractButton {
+            AppButton {
                 id: play
                 anchors.left: parent.left
                 height: 38
-                focusPolicy: Qt.StrongFocus
                 text: "قويۇش"
                 leftPadding: 16
                 rightPadding: 18
-                Accessible.role: Accessible.Button
-                Accessible.name: text
                 Component.onCompleted: if (slide.autofocus && !(Window.activeFocusItem && Window.activeFocusItem.focusPolicy !== undefined)) forceActiveFocus()
                 onClicked: slide.open()
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
 
                 background: Rectangle {
                     radius: 10
@@ -122,6 +118,7 @@ Item {
                     Icon { name: "play_arrow"; size: 22; color: play.activeFocus ? "black" : "white"; anchors.verticalCenter: parent.verticalCenter }
                     AppText {
                         text: play.text
+                        Accessible.ignored: true
                         font: AppTheme.ug(14.5, 700)
                         color: play.activeFocus ? "black" : "white"
                         anchors.verticalCenter: parent.verticalCenter

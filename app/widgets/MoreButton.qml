@@ -3,18 +3,14 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // "تېخىمۇ كۆپ" with a chevron towards the reading end.
-AbstractButton {
+AppButton {
     id: button
 
     text: "تېخىمۇ كۆپ"
-    focusPolicy: Qt.StrongFocus
     padding: 4
     leftPadding: 10
     rightPadding: 6
-    Accessible.role: Accessible.Button
-    Accessible.name: text
 
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: FocusLook {
         focused: button.activeFocus
@@ -26,6 +22,7 @@ AbstractButton {
         spacing: 2
         AppText {
             text: button.text
+            Accessible.ignored: true
             font: AppTheme.ug(12.5)
             color: button.activeFocus ? "black" : AppTheme.textMuted
             anchors.verticalCenter: parent.verticalCenter

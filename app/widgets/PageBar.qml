@@ -12,17 +12,14 @@ Item {
     width: parent ? parent.width : 0
     height: 56
 
-    AbstractButton {
+    AppButton {
         id: back
         anchors.left: parent.left
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         width: 40; height: 40
-        focusPolicy: Qt.StrongFocus
-        Accessible.role: Accessible.Button
         Accessible.name: "قايتىش"
         onClicked: Navigator.pop()
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle { radius: 20; color: back.activeFocus ? "white" : back.hovered ? "#1FFFFFFF" : "transparent" }
         contentItem: Icon { name: "arrow_forward"; size: 22; color: back.activeFocus ? "black" : "white" }
     }

@@ -5,7 +5,7 @@ import Velmo
 // Anchors are written for left-to-right; the mirrored layout puts "left" at the start (right) side.
 // One title's tile: poster with its badges, the name and a year · type line. Lifts and gains an
 // outline while hovered or focused.
-AbstractButton {
+AppButton {
     id: card
 
     property movieValue movie
@@ -15,15 +15,12 @@ AbstractButton {
 
     implicitWidth: 168
     implicitHeight: posterHeight + 8 + titleText.height + (metaText.visible ? metaText.height + 2 : 0)
-    focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     padding: 0
     text: movie.name
-    Accessible.role: Accessible.Button
     Accessible.name: movie.name
     Accessible.description: [movie.metaLine, movie.score > 0 ? movie.scoreText : ""].filter(Boolean).join(" · ")
 
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: null
     contentItem: Item {

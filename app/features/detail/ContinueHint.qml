@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // "Continue episode N from mm:ss", opening the player there.
-AbstractButton {
+AppButton {
     id: hint
 
     property int episode
@@ -12,11 +12,7 @@ AbstractButton {
     height: 34
     leftPadding: 10
     rightPadding: 12
-    focusPolicy: Qt.StrongFocus
     text: episode + "-قىسىمدىن داۋاملاشتۇرۇش " + time
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: FocusLook { focused: hint.activeFocus; radius: 9; idleFill: "#14FFFFFF"; idleBorder: "#26F3C24C" }
     contentItem: Row {

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // One episode: the current one in the brand gradient, locked ones with a lock.
-AbstractButton {
+AppButton {
     id: chip
 
     property int number
@@ -14,10 +14,7 @@ AbstractButton {
 
     width: tv ? 64 : 50
     height: tv ? 46 : 38
-    focusPolicy: Qt.StrongFocus
     text: String(number)
-    Accessible.role: Accessible.Button
-    Accessible.name: text
     Accessible.description: locked ? "قۇلۇپلانغان" : ""
     HoverHandler { cursorShape: chip.playable ? Qt.PointingHandCursor : Qt.ArrowCursor }
 

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // Secondary action on the surface colour: the favourite toggle.
-AbstractButton {
+AppButton {
     id: button
 
     property string glyph
@@ -11,10 +11,6 @@ AbstractButton {
     height: 42
     leftPadding: 14
     rightPadding: 16
-    focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: FocusLook {
         focused: button.activeFocus
@@ -26,6 +22,6 @@ AbstractButton {
         spacing: 6
         readonly property color tone: button.activeFocus ? "black" : AppTheme.textSecondary
         Icon { name: button.glyph; size: 20; color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
-        AppText { text: button.text; font: AppTheme.ug(13.5, 600); color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
+        AppText { text: button.text; font: AppTheme.ug(13.5, 600); color: parent.tone; anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
     }
 }

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // A round translucent icon button over the backdrop.
-AbstractButton {
+AppButton {
     id: button
 
     property string glyph
@@ -12,11 +12,8 @@ AbstractButton {
 
     width: 36
     height: 36
-    focusPolicy: Qt.StrongFocus
     text: label
-    Accessible.role: Accessible.Button
     Accessible.name: label
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: Rectangle {
         radius: 18

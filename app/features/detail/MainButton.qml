@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // The play button: brand gradient when it can play, a muted outline when it cannot.
-AbstractButton {
+AppButton {
     id: button
 
     property bool autofocus: false
@@ -11,9 +11,6 @@ AbstractButton {
     height: 42
     leftPadding: 16
     rightPadding: 18
-    focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.Button
-    Accessible.name: text
     Component.onCompleted: if (autofocus) forceActiveFocus()
     HoverHandler { cursorShape: button.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
 
@@ -35,6 +32,6 @@ AbstractButton {
         spacing: 6
         readonly property color tone: !button.enabled ? AppTheme.textMuted : button.activeFocus ? "black" : "white"
         Icon { name: "play_arrow"; size: 22; color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
-        AppText { text: button.text; font: AppTheme.ug(14.5, 700, false); color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
+        AppText { text: button.text; font: AppTheme.ug(14.5, 700, false); color: parent.tone; anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
     }
 }

@@ -3,16 +3,12 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // One-line bar with the first announcement; opens the list of all of them.
-AbstractButton {
+AppButton {
     id: bar
 
     height: 40
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
     padding: 8
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: Rectangle {
         radius: 12

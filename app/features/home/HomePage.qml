@@ -34,18 +34,19 @@ Item {
         onRetry: home.refresh()
     }
 
-    ListView {
+    // A few rows only, each a lazily filled strip of its own: a plain column keeps the header,
+    // rows and footer in one predictable layout.
+    Flickable {
         id: feed
+        objectName: "homeFeed"
 
         readonly property real pullDistance: Math.max(0, -verticalOvershoot)
         property bool armed: false
 
         anchors.fill: parent
         visible: home.hasData
-        model: home.rows
-        spacing: 18
-        cacheBuffer: 600
-        reuseItems: true
+        contentWidth: width
+        contentHeight: content.height
         boundsBehavior: Flickable.DragAndOvershootBounds
         boundsMovement: Flickable.FollowBoundsBehavior
         flickableDirection: Flickable.VerticalFlick
@@ -59,11 +60,13 @@ Item {
             }
         }
 
-        header: Column {
+        Column {
+            id: content
+
             width: feed.width
-            spacing: 14
+            spacing: 18
             topPadding: 12
-            bottomPadding: 18
+            bottomPadding: 48
 
             Item {
                 x: page.side
@@ -99,20 +102,20 @@ Item {
                 text: visible ? home.announcements[0].content : ""
                 onClicked: sheet.open()
             }
+            Repeater {
+                model: home.rows
+                SectionRow {
+                    required property var modelData
+                    width: feed.width
+                    title: modelData.name
+                    items: modelData.items
+                    itemWidth: page.itemWidth
+                    sidePadding: page.side
+                    onOpen: movie => page.openMovie(movie.id)
+                    onMore: page.openSection(modelData.name)
+                }
+            }
         }
-
-        delegate: SectionRow {
-            required property var modelData
-            width: feed.width
-            title: modelData.name
-            items: modelData.items
-            itemWidth: page.itemWidth
-            sidePadding: page.side
-            onOpen: movie => page.openMovie(movie.id)
-            onMore: page.openSection(modelData.name)
-        }
-
-        footer: Item { width: feed.width; height: 48 }
     }
 
     // Pull-to-refresh indicator.

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // Round overlay button: faint white, white with a black icon under the mouse. Takes no focus.
-AbstractButton {
+AppButton {
     id: button
 
     property string glyph
@@ -15,9 +15,7 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
     text: label
-    Accessible.role: Accessible.Button
     Accessible.name: label
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: Rectangle {
         radius: 19

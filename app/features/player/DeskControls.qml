@@ -92,16 +92,13 @@ Item {
         spacing: 22
         CircleBtn { glyph: "replay_10"; iconSize: 24; label: "10 سېكۇنت كەينىگە"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.seekBy(-10) }
         CircleBtn { glyph: "volume_up"; iconSize: 19; label: "ئاۋازنى ئۈستۈرۈش"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.changeVolume(10) }
-        AbstractButton {
+        AppButton {
             id: bigPlay
             width: 72; height: 72
             anchors.verticalCenter: parent.verticalCenter
             focusPolicy: Qt.NoFocus
             text: overlay.controller.playing ? "توختىتىش" : "قويۇش"
-            Accessible.role: Accessible.Button
-            Accessible.name: text
             onClicked: overlay.controller.togglePlay()
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle {
                 radius: 36
                 gradient: Gradient {

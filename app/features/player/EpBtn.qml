@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // An episode in the player's strip; the playing one in the brand gradient.
-AbstractButton {
+AppButton {
     id: button
 
     property int number
@@ -14,9 +14,6 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
     text: String(number)
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: Rectangle {
         radius: 8

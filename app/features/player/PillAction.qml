@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // Rounded action of the player's error layer.
-AbstractButton {
+AppButton {
     id: button
 
     property string glyph
@@ -13,10 +13,6 @@ AbstractButton {
     leftPadding: 16
     rightPadding: 18
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: Rectangle {
         radius: 20
@@ -27,6 +23,6 @@ AbstractButton {
         spacing: 6
         readonly property color tone: button.hovered || button.activeFocus ? "black" : "white"
         Icon { name: button.glyph; size: 19; color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
-        AppText { text: button.text; font: AppTheme.ug(14, 600, false); color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
+        AppText { text: button.text; font: AppTheme.ug(14, 600, false); color: parent.tone; anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
     }
 }

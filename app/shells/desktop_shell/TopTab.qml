@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // A text tab with a gradient underline; never takes the keyboard focus.
-AbstractButton {
+AppButton {
     id: tab
 
     property string label
@@ -19,7 +19,6 @@ AbstractButton {
     Accessible.role: Accessible.PageTab
     Accessible.name: label
     Accessible.selected: selected
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     background: Item {}
     contentItem: Item {
