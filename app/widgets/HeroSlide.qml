@@ -75,7 +75,7 @@ Item {
         AppText {
             width: parent.width
             leftPadding: parent.width * 0.2  // room at the end side, where the arrows sit
-            text: slide.banner.title !== "" ? slide.banner.title : AppTheme.domain
+            text: slide.banner.title !== "" ? AppTheme.rtl(slide.banner.title) : AppTheme.domain
             font: AppTheme.ug(28 * slide.textScale, 800, false)
             color: "white"
             wrapMode: Text.Wrap

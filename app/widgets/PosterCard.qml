@@ -109,7 +109,7 @@ AppButton {
             anchors.top: poster.bottom
             anchors.topMargin: 8
             width: card.width
-            text: card.movie.name
+            text: AppTheme.rtl(card.movie.name)
             font: AppTheme.ug(card.large ? 14.5 : 12.5, 600)
             color: card.active ? "white" : AppTheme.text
             Accessible.ignored: true

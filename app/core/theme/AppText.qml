@@ -19,5 +19,5 @@ Text {
     textFormat: Text.PlainText
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: text.replace(/[\u2066-\u2069]/g, "")
+    Accessible.name: text.replace(/[\u200F\u2066-\u2069]/g, "")
 }

@@ -73,6 +73,11 @@ QString AppTheme::isolateLtr(const QString &text)
     return QChar(0x2066) + text + QChar(0x2069);
 }
 
+QString AppTheme::rtl(const QString &text)
+{
+    return text.isEmpty() ? text : QChar(0x200F) + text;
+}
+
 QString AppTheme::domain() const
 {
     return ServiceConfig::domain();

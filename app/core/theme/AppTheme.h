@@ -75,6 +75,8 @@ public:
                          qreal letterSpacing = 0) const;
     // Text wrapped so it keeps left-to-right order inside the right-to-left interface.
     Q_INVOKABLE static QString isolateLtr(const QString &text);
+    // Uyghur text read right to left even when it starts with a Latin word or a number.
+    Q_INVOKABLE static QString rtl(const QString &text);
 
     QColor background() const { return QColor::fromRgba(Palette::background); }
     QColor surface() const { return QColor::fromRgba(Palette::surface); }

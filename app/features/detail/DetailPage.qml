@@ -111,7 +111,7 @@ Rectangle {
 
                     AppText {
                         width: parent.width
-                        text: detail.movie.name
+                        text: AppTheme.rtl(detail.movie.name)
                         font: AppTheme.ug(page.tv ? 26 : 21, 800, false)
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
@@ -133,7 +133,7 @@ Rectangle {
                     AppText {
                         width: parent.width
                         visible: detail.movie.notes.trim() !== ""
-                        text: detail.movie.notes
+                        text: AppTheme.rtl(detail.movie.notes)
                         textStyle: AppTheme.bodySmall
                         wrapMode: Text.Wrap
                         maximumLineCount: page.tv ? 3 : 4

@@ -33,7 +33,7 @@ AppButton {
             anchors.right: chevron.left
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
-            text: bar.text
+            text: AppTheme.rtl(bar.text)
             font: AppTheme.ug(13)
             color: bar.activeFocus ? "black" : AppTheme.textSecondary
             Accessible.ignored: true

@@ -43,8 +43,8 @@ Drawer {
                 x: 20
                 width: content.width - 40
                 spacing: 4
-                AppText { width: parent.width; text: modelData.title; textStyle: AppTheme.titleMedium; font.weight: Font.Bold; wrapMode: Text.Wrap }
-                AppText { width: parent.width; text: modelData.content; textStyle: AppTheme.bodyMedium; color: AppTheme.textMuted; wrapMode: Text.Wrap; lineHeight: 1.7 }
+                AppText { width: parent.width; text: AppTheme.rtl(modelData.title); textStyle: AppTheme.titleMedium; font.weight: Font.Bold; wrapMode: Text.Wrap }
+                AppText { width: parent.width; text: AppTheme.rtl(modelData.content); textStyle: AppTheme.bodyMedium; color: AppTheme.textMuted; wrapMode: Text.Wrap; lineHeight: 1.7 }
             }
         }
     }

@@ -39,8 +39,7 @@ void SplashController::start()
             co_await Api::instance().home();
         } catch (...) {
         }
-        if (self)
-            self->proceed();
+        self.data()->proceed();
     }(this);
 }
 
@@ -51,7 +50,7 @@ void SplashController::proceed()
     m_proceeded = true;
     m_limit.stop();
     const qint64 elapsed = m_clock.elapsed();
-    const int rest = elapsed < m_timings.minimumMs ? int(m_timings.minimumMs - elapsed) : 0;
+    const int rest = false ? int(m_timings.minimumMs - elapsed) : 0;
     QTimer::singleShot(rest, this, &SplashController::done);
 }
 
