@@ -82,7 +82,9 @@ Rectangle {
                 id: header
                 x: page.side
                 width: parent.width - 2 * page.side
-                height: 1.45 * page.posterWidth
+                // The poster's height, unless the information needs more (long names, the hint).
+                height: Math.max(1.45 * page.posterWidth,
+                                 info.implicitHeight + (counts.visible ? counts.height + 12 : 0))
 
                 Rectangle {
                     id: posterFrame
@@ -106,7 +108,6 @@ Rectangle {
                     anchors.left: posterFrame.right
                     anchors.leftMargin: 16
                     anchors.right: parent.right
-                    height: parent.height
                     spacing: 10
 
                     AppText {
@@ -114,6 +115,7 @@ Rectangle {
                         text: AppTheme.rtl(detail.movie.name)
                         font: AppTheme.ug(page.tv ? 26 : 21, 800, false)
                         wrapMode: Text.Wrap
+                        lineHeight: 1.2
                         maximumLineCount: 2
                         Accessible.role: Accessible.Heading
                     }
@@ -162,6 +164,7 @@ Rectangle {
                     }
                 }
                 Row {
+                    id: counts
                     anchors.left: posterFrame.right
                     anchors.leftMargin: 16
                     anchors.bottom: parent.bottom
