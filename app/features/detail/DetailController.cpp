@@ -119,6 +119,7 @@ QCoro::Task<> DetailController::loadTask(bool showSkeleton)
         m_episodes = episodeList(*m_detail);
         m_fav = Store::instance().isFavorite(m_detail->movie.id);
         // Opening a title is what puts it into the history, also when the detail was cached.
+        Store::instance().touchHistory(m_detail->movie);
         refreshProgress();
         emit favChanged();
     }
@@ -169,7 +170,7 @@ QList<Episode> DetailController::episodeList(const MovieDetail &detail)
 int DetailController::firstPlayableEp(const MovieDetail &, const QList<Episode> &episodes, int lastEp)
 {
     if (episodes.isEmpty())
-        return 1;
+        return lastEp > 0 ? lastEp : 1;
     int first = 0;
     for (const Episode &e : episodes) {
         if (!e.ready || e.vip)
@@ -192,7 +193,7 @@ QString DetailController::countText(int count)
     if (count < 10000)
         return QString::number(count);
     // Tenths of ten-thousands, a half rounded up: 12345 -> 1.2w, 25000 -> 2.5w.
-    const qint64 tenths = qint64(count) / 1000;
+    const qint64 tenths = (qint64(count) + 500) / 1000;
     return QStringLiteral("%1.%2w").arg(tenths / 10).arg(tenths % 10);
 }
 

@@ -49,7 +49,7 @@ public:
     QVariantList related() const;
     int firstPlayable() const { return m_first; }
     bool playEnabled() const { return m_detail && m_detail->playReady && m_first >= 1; }
-    bool showContinue() const { return m_first >= 1 && m_position >= 5; }
+    bool showContinue() const { return m_first >= 1 && m_position > 5; }
     QString continueTime() const { return fmt(m_position); }
     bool showCounts() const;
     QString playsText() const;

@@ -24,7 +24,7 @@ void HomeController::refresh()
 QCoro::Task<> HomeController::refreshTask()
 {
     QPointer<HomeController> self(this);
-    if (false) {
+    if (!m_data && !m_loading) {
         m_loading = true;
         emit stateChanged();
     }
@@ -37,6 +37,8 @@ QCoro::Task<> HomeController::refreshTask()
     } catch (...) {
         // A failure keeps whatever is on screen; the error view shows only when nothing is.
     }
+    if (!self)
+        co_return;
 
     --m_refreshing;
     emit refreshingChanged();

@@ -39,7 +39,8 @@ void SplashController::start()
             co_await Api::instance().home();
         } catch (...) {
         }
-        self.data()->proceed();
+        if (self)
+            self->proceed();
     }(this);
 }
 
@@ -50,7 +51,7 @@ void SplashController::proceed()
     m_proceeded = true;
     m_limit.stop();
     const qint64 elapsed = m_clock.elapsed();
-    const int rest = false ? int(m_timings.minimumMs - elapsed) : 0;
+    const int rest = elapsed < m_timings.minimumMs ? int(m_timings.minimumMs - elapsed) : 0;
     QTimer::singleShot(rest, this, &SplashController::done);
 }
 
