@@ -4,6 +4,7 @@
 //
 //     bench_first_frame [runs] [--grab picture.png]
 
+#include "BenchSupport.h"
 #include "MediaTestSupport.h"
 #include "MpvPlayer.h"
 #include "MpvVideoItem.h"
@@ -22,39 +23,9 @@
 #include <optional>
 
 using namespace velmo;
+using namespace bench;
 
 namespace {
-
-// Runs the event loop until `done` holds or `ms` pass; true when it holds.
-template<typename Done>
-bool waitUntil(Done done, int ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-QString list(const QList<double> &values)
-{
-    QStringList parts;
-    for (double value : values)
-        parts.append(QString::number(value, 'f', 0));
-    return parts.join(QLatin1Char(' '));
-}
 
 // open() to the first frame drawn in the item; nullopt when no frame came.
 std::optional<double> itemRun(QQuickWindow &window, MpvVideoItem &item, const QUrl &url,
@@ -103,59 +74,6 @@ std::optional<double> itemRun(QQuickWindow &window, MpvVideoItem &item, const QU
     item.setPlayer(nullptr);
     player.reset();
     return firstFrame;
-}
-
-struct ProgramRun {
-    // Process start to the message at the start of playback, by our clock.
-    std::optional<double> startToPlaying;
-    // mpv's own clock: from opening the address to that message.
-    std::optional<double> openToPlaying;
-};
-
-// mpv's time stamp of a line written with --msg-time: "[  0.084779] ...".
-std::optional<double> stampOf(const QByteArray &line)
-{
-    const qsizetype close = line.indexOf(']');
-    if (!line.startsWith('[') || close < 0)
-        return std::nullopt;
-    bool ok = false;
-    const double seconds = line.mid(1, close - 1).trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(seconds * 1000) : std::nullopt;
-}
-
-ProgramRun programRun(const QUrl &url)
-{
-    QProcess mpv;
-    mpv.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer clock;
-    ProgramRun run;
-    std::optional<double> opening;
-    QByteArray pending;
-    QObject::connect(&mpv, &QProcess::readyRead, &mpv, [&] {
-        pending += mpv.readAll();
-        qsizetype newline;
-        while ((newline = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(newline);
-            pending.remove(0, newline + 1);
-            if (!opening && line.contains("Opening " + url.toEncoded()))
-                opening = stampOf(line);
-            // Not the echo of the option itself.
-            if (line.trimmed().endsWith("] FIRSTFRAME") && !run.startToPlaying) {
-                run.startToPlaying = clock.nsecsElapsed() / 1e6;
-                if (const auto stamp = stampOf(line); stamp && opening)
-                    run.openToPlaying = *stamp - *opening;
-            }
-        }
-    });
-    clock.start();
-    mpv.start(QStringLiteral("mpv"),
-        { QStringLiteral("--no-config"), QStringLiteral("--vo=null"), QStringLiteral("--ao=null"),
-            QStringLiteral("--length=1"), QStringLiteral("--term-playing-msg=FIRSTFRAME"),
-            QStringLiteral("--msg-time"), QStringLiteral("--msg-level=all=v"), url.toString() });
-    waitUntil([&] { return run.startToPlaying.has_value() || mpv.state() == QProcess::NotRunning; },
-        15000);
-    mpv.waitForFinished(10000);
-    return run;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Frame times of the home screen scrolling through the demo feed, in an OpenGL window.
 // Needs a display: xvfb-run -a -s '-screen 0 1280x720x24' bench_home_scroll [seconds]
 #include "AppMain.h"
+#include "BenchSupport.h"
 #include "Store.h"
 #include "VelmoImageProvider.h"
 
@@ -17,27 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-QString startService(QProcess &service, const QString &mediaDir)
-{
-    service.setProgram(QStringLiteral(DEMO_SERVICE_PATH));
-    service.setArguments({"--port", "0", "--media-dir", mediaDir});
-    service.start();
-    QElapsedTimer waited;
-    waited.start();
-    QByteArray out;
-    while (waited.elapsed() < 300000 && service.state() != QProcess::NotRunning) {
-        service.waitForReadyRead(200);
-        out += service.readAllStandardOutput();
-        const qsizetype at = out.indexOf("listening on ");
-        if (at >= 0 && out.indexOf('\n', at) > at)
-            return QString::fromUtf8(out.mid(at + 13, out.indexOf('\n', at) - at - 13)).trimmed();
-    }
-    return {};
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -49,7 +29,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
     QProcess service;
-    const QString origin = startService(service, QDir::tempPath() + "/velmo-bench-media");
+    const QString origin = bench::startDemoService(service, QStringLiteral(DEMO_SERVICE_PATH),
+                                                   QDir::tempPath() + "/velmo-bench-media");
     if (origin.isEmpty()) {
         std::fprintf(stderr, "bench: the demo service did not start\n");
         return 1;
