@@ -58,12 +58,7 @@ Item {
             color: "white"
         }
     }
-    Gradient {
-        id: accentGradient
-        orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: AppTheme.accentStart }
-        GradientStop { position: 1; color: AppTheme.accentEnd }
-    }
+    AccentGradient { id: accentGradient }
 
     Column {
         anchors.left: parent.left

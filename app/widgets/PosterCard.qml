@@ -82,11 +82,7 @@ AppButton {
                 anchors.left: parent.left
                 anchors.margins: 6
                 width: 20; height: 20; radius: 5
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: AppTheme.accentStart }
-                    GradientStop { position: 1; color: AppTheme.accentEnd }
-                }
+                gradient: AccentGradient {}
                 Text {
                     anchors.centerIn: parent
                     text: "T"; color: "white"

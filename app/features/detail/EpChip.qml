@@ -25,12 +25,7 @@ AppButton {
         border.width: 1
         border.color: chip.current ? AppTheme.accent : chip.activeFocus ? "white" : AppTheme.line
         Behavior on color { ColorAnimation { duration: 140 } }
-        Gradient {
-            id: brand
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: AppTheme.accentStart }
-            GradientStop { position: 1; color: AppTheme.accentEnd }
-        }
+        AccentGradient { id: brand }
     }
     contentItem: Item {
         Row {

@@ -21,12 +21,7 @@ AppButton {
         border.width: button.enabled ? 0 : 1
         border.color: AppTheme.line
         Behavior on color { ColorAnimation { duration: 150 } }
-        Gradient {
-            id: brand
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: AppTheme.accentStart }
-            GradientStop { position: 1; color: AppTheme.accentEnd }
-        }
+        AccentGradient { id: brand }
     }
     contentItem: Row {
         spacing: 6

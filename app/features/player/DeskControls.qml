@@ -101,11 +101,7 @@ Item {
             onClicked: overlay.controller.togglePlay()
             background: Rectangle {
                 radius: 36
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: AppTheme.accentStart }
-                    GradientStop { position: 1; color: AppTheme.accentEnd }
-                }
+                gradient: AccentGradient {}
                 Rectangle { anchors.fill: parent; anchors.margins: -6; radius: width / 2; color: "#33E8352A"; z: -1 }
             }
             contentItem: Icon { name: overlay.controller.playing ? "pause" : "play_arrow"; size: 40; color: "white" }

@@ -22,12 +22,7 @@ AppButton {
         border.width: 1
         border.color: button.selected ? AppTheme.accent : "#26FFFFFF"
         Behavior on color { ColorAnimation { duration: 140 } }
-        Gradient {
-            id: brand
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: AppTheme.accentStart }
-            GradientStop { position: 1; color: AppTheme.accentEnd }
-        }
+        AccentGradient { id: brand }
     }
     contentItem: Ltr {
         value: button.text

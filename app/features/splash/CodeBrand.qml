@@ -31,11 +31,7 @@ Item {
             Rectangle {
                 width: 64; height: 52; radius: 12
                 anchors.verticalCenter: parent.verticalCenter
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: AppTheme.accentStart }
-                    GradientStop { position: 1; color: AppTheme.accentEnd }
-                }
+                gradient: AccentGradient {}
                 Text { anchors.centerIn: parent; text: "88"; color: "white"; font.pixelSize: 30; font.weight: Font.Black }
             }
             Text { text: "Velmo"; color: "white"; font.pixelSize: 46; font.weight: Font.ExtraBold; anchors.verticalCenter: parent.verticalCenter }

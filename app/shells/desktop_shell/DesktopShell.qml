@@ -30,11 +30,7 @@ Rectangle {
             Rectangle {
                 width: 34; height: 28; radius: 8
                 anchors.verticalCenter: parent.verticalCenter
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: AppTheme.accentStart }
-                    GradientStop { position: 1; color: AppTheme.accentEnd }
-                }
+                gradient: AccentGradient {}
                 Ltr { anchors.centerIn: parent; value: "88"; font: AppTheme.ug(14, 900, false); color: "white" }
             }
             Ltr { value: "Velmo"; font: AppTheme.ug(20, 800, false); color: "white"; anchors.verticalCenter: parent.verticalCenter }

@@ -42,11 +42,7 @@ AppButton {
             radius: 1.5
             width: tab.selected ? 22 : tab.hovered ? 12 : 0
             Behavior on width { NumberAnimation { duration: 160 } }
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: AppTheme.accentStart }
-                GradientStop { position: 1; color: AppTheme.accentEnd }
-            }
+            gradient: AccentGradient {}
         }
     }
 }
