@@ -104,8 +104,8 @@ inline ProgramRun programRun(const QUrl &url)
 inline QString startDemoService(QProcess &service, const QString &program, const QString &mediaDir)
 {
     service.setProgram(program);
-    service.setArguments({QStringLiteral("--port"), QStringLiteral("0"),
-                          QStringLiteral("--media-dir"), mediaDir});
+    service.setArguments(
+        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--media-dir"), mediaDir });
     service.start();
     QElapsedTimer waited;
     waited.start();

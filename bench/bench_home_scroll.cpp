@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 int main(int argc, char *argv[])
 {
     velmo::prepareProcess();
@@ -29,8 +28,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
     QProcess service;
-    const QString origin = bench::startDemoService(service, QStringLiteral(DEMO_SERVICE_PATH),
-                                                   QDir::tempPath() + "/velmo-bench-media");
+    const QString origin = bench::startDemoService(
+        service, QStringLiteral(DEMO_SERVICE_PATH), QDir::tempPath() + "/velmo-bench-media");
     if (origin.isEmpty()) {
         std::fprintf(stderr, "bench: the demo service did not start\n");
         return 1;
@@ -96,10 +95,11 @@ int main(int argc, char *argv[])
     }
     std::sort(frames.begin(), frames.end());
     const auto pct = [&](double p) { return frames[qsizetype(p * (frames.size() - 1))]; };
-    const auto over = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 20.0; });
+    const auto over
+        = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 20.0; });
     std::printf("home scroll (%d s, feed %.0f px): %lld frames, median %.1f ms, p95 %.1f ms, "
                 "p99 %.1f ms, max %.1f ms, %lld over 20 ms\n",
-                seconds, maxY, qlonglong(frames.size()), pct(0.5), pct(0.95), pct(0.99),
-                frames.last(), qlonglong(over));
+        seconds, maxY, qlonglong(frames.size()), pct(0.5), pct(0.95), pct(0.99), frames.last(),
+        qlonglong(over));
     return 0;
 }

@@ -8,10 +8,10 @@
 #include "Store.h"
 
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -32,8 +32,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
     QProcess service;
-    const QString origin = startDemoService(service, QStringLiteral(DEMO_SERVICE_PATH),
-                                            QDir::tempPath() + "/velmo-bench-media");
+    const QString origin = startDemoService(
+        service, QStringLiteral(DEMO_SERVICE_PATH), QDir::tempPath() + "/velmo-bench-media");
     if (origin.isEmpty()) {
         std::fprintf(stderr, "bench: the demo service did not start\n");
         return 1;
@@ -51,12 +51,15 @@ int main(int argc, char *argv[])
         waitUntil([&] { return view->isExposed(); }, 5000);
         // Each run plays another title so nothing is served from the play-answer cache.
         const QString movieId = QString::number(1010 + i);
-        view->setInitialProperties({{"movieId", movieId}, {"title", "bench"}, {"ep", 1}, {"total", 1}});
+        view->setInitialProperties(
+            { { "movieId", movieId }, { "title", "bench" }, { "ep", 1 }, { "total", 1 } });
         QElapsedTimer clock;
         std::optional<double> firstFrame;
         clock.start();
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/features/player/DesktopPlayerPage.qml")));
-        auto *surface = view->rootObject() ? view->rootObject()->findChild<velmo::MpvVideoItem *>() : nullptr;
+        view->setSource(
+            QUrl(QStringLiteral("qrc:/qt/qml/Velmo/features/player/DesktopPlayerPage.qml")));
+        auto *surface
+            = view->rootObject() ? view->rootObject()->findChild<velmo::MpvVideoItem *>() : nullptr;
         if (!surface) {
             std::fprintf(stderr, "bench: no video surface\n");
             return 1;
@@ -91,10 +94,13 @@ int main(int argc, char *argv[])
     service.waitForFinished(3000);
 
     std::printf("player start -> first frame (play request, stream choice, open, play): "
-                "median %.0f ms  [%s]\n", median(starts), qPrintable(list(starts)));
+                "median %.0f ms  [%s]\n",
+        median(starts), qPrintable(list(starts)));
     std::printf("mpv --no-config --vo=null, process start -> playing:             "
-                "median %.0f ms  [%s]\n", median(programStarts), qPrintable(list(programStarts)));
+                "median %.0f ms  [%s]\n",
+        median(programStarts), qPrintable(list(programStarts)));
     std::printf("mpv --no-config --vo=null, opening the address -> playing:       "
-                "median %.0f ms  [%s] (mpv's clock)\n", median(programOpens), qPrintable(list(programOpens)));
+                "median %.0f ms  [%s] (mpv's clock)\n",
+        median(programOpens), qPrintable(list(programOpens)));
     return starts.isEmpty() ? 1 : 0;
 }

@@ -12,8 +12,7 @@
 
 using namespace velmo;
 
-class TestFoundation : public QObject
-{
+class TestFoundation : public QObject {
     Q_OBJECT
 
 private slots:
@@ -63,17 +62,18 @@ private slots:
         // fontconfig has no plain "UKIJ"; the stack must land on a real face that has the
         // Uyghur letters rather than on a Latin default.
         const QString resolved = QFontInfo(f).family();
-        QVERIFY2(resolved.startsWith(QLatin1String("UKIJ")) || resolved.contains(QLatin1String("Arabic")),
-                 qPrintable(resolved));
+        QVERIFY2(resolved.startsWith(QLatin1String("UKIJ"))
+                || resolved.contains(QLatin1String("Arabic")),
+            qPrintable(resolved));
         const QRawFont raw = QRawFont::fromFont(f);
-        for (char32_t c : {U'\u06C7', U'\u06D0', U'\u06C8', U'\u0626', U'\u06BE'})
+        for (char32_t c : { U'\u06C7', U'\u06D0', U'\u06C8', U'\u0626', U'\u06BE' })
             QVERIFY2(raw.supportsCharacter(c), qPrintable(QString::number(c, 16)));
     }
 
     void ltrIsolates()
     {
         QCOMPARE(AppTheme::isolateLtr(QStringLiteral("12:05 / 45:10")),
-                 QStringLiteral("\u206612:05 / 45:10\u2069"));
+            QStringLiteral("\u206612:05 / 45:10\u2069"));
     }
 
     void transitions()

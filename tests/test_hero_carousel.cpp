@@ -6,8 +6,7 @@
 
 using namespace velmo;
 
-class TestHeroCarousel : public QObject
-{
+class TestHeroCarousel : public QObject {
     Q_OBJECT
 
     static void setUp(HeroCarouselController &c, int count)
@@ -42,12 +41,12 @@ private slots:
         setUp(c, 3);
         QSignalSpy spy(&c, &HeroCarouselController::animateTo);
         c.tick();
-        QCOMPARE(spy.takeFirst(), (QVariantList{1, 620}));
+        QCOMPARE(spy.takeFirst(), (QVariantList { 1, 620 }));
         c.pageShown(1);
         c.pageShown(2);
         c.tick();
         // From the last page straight back to the first.
-        QCOMPARE(spy.takeFirst(), (QVariantList{0, 620}));
+        QCOMPARE(spy.takeFirst(), (QVariantList { 0, 620 }));
         QCOMPARE(c.index(), 2);
     }
 
@@ -59,7 +58,7 @@ private slots:
         QTest::qWait(300);
         QVERIFY(c.remainingMs() < 7800);
         c.go(3);
-        QCOMPARE(spy.takeFirst(), (QVariantList{3, 420}));
+        QCOMPARE(spy.takeFirst(), (QVariantList { 3, 420 }));
         QVERIFY2(c.remainingMs() > 7900, "a dot or arrow restarts the full 8 s");
     }
 

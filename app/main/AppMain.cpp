@@ -67,10 +67,10 @@ int runApplication(int argc, char **argv)
 {
     if (!hasDisplay()) {
         std::fprintf(stderr,
-                     "velmo88: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
-                     "Run it under a virtual display, for example:  xvfb-run -a -s '-screen 0 "
-                     "1280x720x24' %s\n",
-                     argc > 0 ? argv[0] : "velmo88");
+            "velmo88: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+            "Run it under a virtual display, for example:  xvfb-run -a -s '-screen 0 "
+            "1280x720x24' %s\n",
+            argc > 0 ? argv[0] : "velmo88");
         return 1;
     }
     prepareProcess();

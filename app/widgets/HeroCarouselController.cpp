@@ -2,7 +2,8 @@
 
 namespace velmo {
 
-HeroCarouselController::HeroCarouselController(QObject *parent) : QObject(parent)
+HeroCarouselController::HeroCarouselController(QObject *parent)
+    : QObject(parent)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kInterval);

@@ -8,8 +8,7 @@ namespace velmo {
 
 // Paging rules of the banner carousel: which page to animate to, how fast, and when the 8 s
 // auto-advance restarts (dots and arrows restart it, swipes do not).
-class HeroCarouselController : public QObject
-{
+class HeroCarouselController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count WRITE setCount NOTIFY countChanged)
@@ -54,7 +53,6 @@ signals:
     void animateTo(int page, int duration);
 
 private:
-
     QTimer m_timer;
     int m_count = 0;
     int m_index = 0;

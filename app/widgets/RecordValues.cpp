@@ -9,7 +9,7 @@ QString MovieValue::metaLine() const
     if (!m_movie)
         return {};
     QStringList parts;
-    for (const QString *part : {&m_movie->yilName, &m_movie->turiName}) {
+    for (const QString *part : { &m_movie->yilName, &m_movie->turiName }) {
         if (!part->trimmed().isEmpty())
             parts << *part;
     }

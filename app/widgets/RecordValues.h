@@ -11,8 +11,7 @@ namespace velmo {
 // Read-only views of the shared records for QML. They hold the record by reference and derive
 // the few display texts that views would otherwise compute in JavaScript.
 
-class MovieValue
-{
+class MovieValue {
     Q_GADGET
     QML_VALUE_TYPE(movieValue)
     Q_PROPERTY(QString id READ id CONSTANT)
@@ -33,7 +32,10 @@ class MovieValue
 
 public:
     MovieValue() = default;
-    explicit MovieValue(MoviePtr movie) : m_movie(std::move(movie)) {}
+    explicit MovieValue(MoviePtr movie)
+        : m_movie(std::move(movie))
+    {
+    }
 
     const MoviePtr &movie() const { return m_movie; }
     bool isValid() const { return bool(m_movie); }
@@ -56,14 +58,16 @@ public:
     // Scores are shown with exactly one decimal: 7.26 -> "7.3", 8 -> "8.0".
     static QString oneDecimal(double value);
 
-    friend bool operator==(const MovieValue &a, const MovieValue &b) { return a.m_movie == b.m_movie; }
+    friend bool operator==(const MovieValue &a, const MovieValue &b)
+    {
+        return a.m_movie == b.m_movie;
+    }
 
 private:
     MoviePtr m_movie;
 };
 
-class BannerValue
-{
+class BannerValue {
     Q_GADGET
     QML_VALUE_TYPE(bannerValue)
     Q_PROPERTY(QString velmoId READ velmoId CONSTANT)
@@ -77,7 +81,10 @@ class BannerValue
 
 public:
     BannerValue() = default;
-    explicit BannerValue(std::shared_ptr<const BannerItem> banner) : m_banner(std::move(banner)) {}
+    explicit BannerValue(std::shared_ptr<const BannerItem> banner)
+        : m_banner(std::move(banner))
+    {
+    }
 
     QString velmoId() const { return m_banner ? m_banner->velmoId : QString(); }
     QString img() const { return m_banner ? m_banner->img : QString(); }
@@ -88,14 +95,16 @@ public:
     bool isAd() const { return m_banner && m_banner->isAd; }
     bool isMarlo() const { return m_banner && m_banner->source == QLatin1String("marlo"); }
 
-    friend bool operator==(const BannerValue &a, const BannerValue &b) { return a.m_banner == b.m_banner; }
+    friend bool operator==(const BannerValue &a, const BannerValue &b)
+    {
+        return a.m_banner == b.m_banner;
+    }
 
 private:
     std::shared_ptr<const BannerItem> m_banner;
 };
 
-class RowValue
-{
+class RowValue {
     Q_GADGET
     QML_VALUE_TYPE(rowValue)
     Q_PROPERTY(QString name READ name CONSTANT)
@@ -104,7 +113,11 @@ class RowValue
 
 public:
     RowValue() = default;
-    RowValue(QString name, QVariantList items) : m_name(std::move(name)), m_items(std::move(items)) {}
+    RowValue(QString name, QVariantList items)
+        : m_name(std::move(name))
+        , m_items(std::move(items))
+    {
+    }
 
     QString name() const { return m_name; }
     QVariantList items() const { return m_items; }
@@ -120,8 +133,7 @@ private:
     QVariantList m_items;
 };
 
-class AnnouncementValue
-{
+class AnnouncementValue {
     Q_GADGET
     QML_VALUE_TYPE(announcementValue)
     Q_PROPERTY(QString title MEMBER title CONSTANT)

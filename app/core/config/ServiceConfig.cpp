@@ -22,9 +22,9 @@ QString computeOrigin()
             return o;
         }
         std::fprintf(stderr,
-                     "velmo: ignoring VELMO_SERVICE_ORIGIN=%s (https, or http on a loopback host, "
-                     "is required)\n",
-                     qPrintable(fromEnv));
+            "velmo: ignoring VELMO_SERVICE_ORIGIN=%s (https, or http on a loopback host, "
+            "is required)\n",
+            qPrintable(fromEnv));
     }
     return QStringLiteral(VELMO_BUILD_SERVICE_ORIGIN);
 }

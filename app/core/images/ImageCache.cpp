@@ -21,8 +21,8 @@ QString ImageCache::source(const QString &url, int width) const
     return VelmoImageProvider::sourceFor(url, width);
 }
 
-QString ImageCache::source(const QString &url, int width, qreal boxWidth, qreal boxHeight,
-                          qreal radius) const
+QString ImageCache::source(
+    const QString &url, int width, qreal boxWidth, qreal boxHeight, qreal radius) const
 {
     PictureShape shape;
     if (boxWidth > 0 && boxHeight > 0) {

@@ -33,8 +33,8 @@ public:
     Q_INVOKABLE QString source(const QString &url, int width) const;
     // The same, cut to a box of boxWidth x boxHeight with corners of the given radius, so that
     // the picture covers the box exactly (Image.Stretch) and needs no clipping layer.
-    Q_INVOKABLE QString source(const QString &url, int width, qreal boxWidth, qreal boxHeight,
-                               qreal radius) const;
+    Q_INVOKABLE QString source(
+        const QString &url, int width, qreal boxWidth, qreal boxHeight, qreal radius) const;
 
 private:
     ImageLoader *m_loader;

@@ -137,13 +137,12 @@ QString VelmoImageProvider::sourceFor(const QString &url, int width, PictureShap
         return {};
     QString head = QString::number(std::max(width, 0));
     if (shape.aspect > 0 || shape.radius > 0) {
-        head += QStringLiteral(",%1,%2")
-                    .arg(QString::number(std::max(shape.aspect, 0.0), 'f', 4),
-                         QString::number(std::max(shape.radius, 0.0), 'f', 4));
+        head += QStringLiteral(",%1,%2").arg(QString::number(std::max(shape.aspect, 0.0), 'f', 4),
+            QString::number(std::max(shape.radius, 0.0), 'f', 4));
     }
     return QStringLiteral("image://%1/%2/%3")
         .arg(QLatin1String(providerId), head,
-             QString::fromLatin1(QUrl::toPercentEncoding(url.trimmed())));
+            QString::fromLatin1(QUrl::toPercentEncoding(url.trimmed())));
 }
 
 bool VelmoImageProvider::parseId(const QString &id, QString *url, int *width, PictureShape *shape)

@@ -37,8 +37,7 @@ public:
     static QString sourceFor(const QString &url, int width, PictureShape shape = {});
 
     // The reverse of the id part of `sourceFor`; false for an id not made by it.
-    static bool parseId(const QString &id, QString *url, int *width,
-                        PictureShape *shape = nullptr);
+    static bool parseId(const QString &id, QString *url, int *width, PictureShape *shape = nullptr);
 
     QQuickImageResponse *requestImageResponse(
         const QString &id, const QSize &requestedSize) override;

@@ -56,7 +56,8 @@ ThemeData ThemeData::build(bool isTv)
 }
 
 AppTheme::AppTheme(QObject *parent)
-    : QObject(parent), m_theme(ThemeData::build(AppPlatform::isTv()))
+    : QObject(parent)
+    , m_theme(ThemeData::build(AppPlatform::isTv()))
 {
 }
 

@@ -37,8 +37,7 @@ struct ThemeData {
 };
 
 // QML face of the theme: `AppTheme.accent`, `AppTheme.bodyMedium`, ...
-class AppTheme : public QObject
-{
+class AppTheme : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -71,8 +70,8 @@ public:
     explicit AppTheme(QObject *parent = nullptr);
 
     // Text in the theme's font stack at a given size and weight, scaled like the theme's styles.
-    Q_INVOKABLE QFont ug(qreal size, int weight = 400, bool scaleForTv = true,
-                         qreal letterSpacing = 0) const;
+    Q_INVOKABLE QFont ug(
+        qreal size, int weight = 400, bool scaleForTv = true, qreal letterSpacing = 0) const;
     // Text wrapped so it keeps left-to-right order inside the right-to-left interface.
     Q_INVOKABLE static QString isolateLtr(const QString &text);
     // Uyghur text read right to left even when it starts with a Latin word or a number.

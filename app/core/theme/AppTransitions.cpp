@@ -4,6 +4,10 @@
 
 namespace velmo {
 
-AppTransitions::AppTransitions(QObject *parent) : QObject(parent), m_tv(AppPlatform::isTv()) {}
+AppTransitions::AppTransitions(QObject *parent)
+    : QObject(parent)
+    , m_tv(AppPlatform::isTv())
+{
+}
 
 } // namespace velmo

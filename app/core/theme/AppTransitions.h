@@ -6,8 +6,7 @@
 namespace velmo {
 
 // Timings of the one page transition: fade with a slight grow, or fade only on TV.
-class AppTransitions : public QObject
-{
+class AppTransitions : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -5,10 +5,9 @@ namespace velmo {
 QStringList AppFont::families()
 {
     // fontconfig has no plain "UKIJ" family on Linux; the next entries cover it there.
-    return {QStringLiteral("UKIJ"),          QStringLiteral("UKIJ Tuz"),
-            QStringLiteral("UKIJ Tuz Tom"),  QStringLiteral("Noto Naskh Arabic"),
-            QStringLiteral("Noto Sans Arabic"), QStringLiteral("Microsoft Uighur"),
-            QStringLiteral("Segoe UI"),      QStringLiteral("Arial")};
+    return { QStringLiteral("UKIJ"), QStringLiteral("UKIJ Tuz"), QStringLiteral("UKIJ Tuz Tom"),
+        QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Noto Sans Arabic"),
+        QStringLiteral("Microsoft Uighur"), QStringLiteral("Segoe UI"), QStringLiteral("Arial") };
 }
 
 QFont AppFont::ug(qreal size, int weight)
@@ -23,8 +22,11 @@ QFont AppFont::ug(qreal size, int weight)
 }
 
 TextStyle::TextStyle(qreal size, int weight, qreal lineHeight, QColor color, qreal letterSpacing)
-    : m_size(size), m_weight(weight), m_lineHeight(lineHeight), m_color(color),
-      m_letterSpacing(letterSpacing)
+    : m_size(size)
+    , m_weight(weight)
+    , m_lineHeight(lineHeight)
+    , m_color(color)
+    , m_letterSpacing(letterSpacing)
 {
 }
 

@@ -9,8 +9,7 @@ namespace velmo {
 
 // One text style of the theme: font (with the Uyghur font stack), size in logical pixels,
 // line height as a multiple of the size, and an optional colour (else the surrounding colour).
-class TextStyle
-{
+class TextStyle {
     Q_GADGET
     QML_VALUE_TYPE(textStyle)
     Q_PROPERTY(QFont font READ font CONSTANT)

@@ -12,7 +12,10 @@
 
 namespace velmo {
 
-DetailController::DetailController(QObject *parent) : QObject(parent) {}
+DetailController::DetailController(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void DetailController::setMovieId(const QString &id)
 {
@@ -35,7 +38,7 @@ QVariantList DetailController::tags() const
         return list;
     const Movie &m = m_detail->movie;
     const auto tag = [&list](const QString &text, bool accent, bool gold) {
-        list.append(QVariantMap{{"text", text}, {"accent", accent}, {"gold", gold}});
+        list.append(QVariantMap { { "text", text }, { "accent", accent }, { "gold", gold } });
     };
     if (m.source == QLatin1String("marlo"))
         tag(QStringLiteral("Marlo"), true, false);
@@ -56,10 +59,8 @@ QVariantList DetailController::episodes() const
     list.reserve(m_episodes.size());
     for (const Episode &e : m_episodes) {
         const bool playable = e.ready && !e.vip;
-        list.append(QVariantMap{{"no", e.no},
-                                {"current", e.no == m_first},
-                                {"locked", e.vip || !e.ready},
-                                {"playable", playable}});
+        list.append(QVariantMap { { "no", e.no }, { "current", e.no == m_first },
+            { "locked", e.vip || !e.ready }, { "playable", playable } });
     }
     return list;
 }
@@ -163,11 +164,12 @@ QList<Episode> DetailController::episodeList(const MovieDetail &detail)
     QList<Episode> made;
     made.reserve(n);
     for (int i = 1; i <= n; ++i)
-        made.append(Episode{i, true, false});
+        made.append(Episode { i, true, false });
     return made;
 }
 
-int DetailController::firstPlayableEp(const MovieDetail &, const QList<Episode> &episodes, int lastEp)
+int DetailController::firstPlayableEp(
+    const MovieDetail &, const QList<Episode> &episodes, int lastEp)
 {
     if (episodes.isEmpty())
         return lastEp > 0 ? lastEp : 1;

@@ -14,8 +14,7 @@ class Store;
 
 // State of a title's detail screen: the detail once loaded, the favourite flag, and the values
 // derived from the store (the episode to play and where to continue it).
-class DetailController : public QObject
-{
+class DetailController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString movieId READ movieId WRITE setMovieId NOTIFY movieIdChanged)
@@ -67,7 +66,8 @@ public:
     // The episodes shown: the received ones, or 1..N made up from the episode count (N <= 200).
     static QList<Episode> episodeList(const MovieDetail &detail);
     // The episode to start: the last one stored if playable, else the first playable, 0 if none.
-    static int firstPlayableEp(const MovieDetail &detail, const QList<Episode> &episodes, int lastEp);
+    static int firstPlayableEp(
+        const MovieDetail &detail, const QList<Episode> &episodes, int lastEp);
     // mm:ss below one hour, h:mm:ss from one hour on.
     static QString fmt(qint64 seconds);
     // Below 10000 the number; from 10000 on tens of thousands with one decimal and "w".

@@ -6,7 +6,8 @@
 
 namespace velmo {
 
-HomeController::HomeController(QObject *parent) : QObject(parent)
+HomeController::HomeController(QObject *parent)
+    : QObject(parent)
 {
     if (HomeDataPtr snapshot = Api::instance().homeSnapshot()) {
         setData(std::move(snapshot));
@@ -62,13 +63,14 @@ void HomeController::setData(HomeDataPtr data)
     m_rows.clear();
     m_announcements.clear();
     for (const BannerItem &b : m_data->banners)
-        m_banners.append(QVariant::fromValue(BannerValue(std::shared_ptr<const BannerItem>(m_data, &b))));
-    for (const auto *list : {&m_data->rows, &m_data->sections}) {
+        m_banners.append(
+            QVariant::fromValue(BannerValue(std::shared_ptr<const BannerItem>(m_data, &b))));
+    for (const auto *list : { &m_data->rows, &m_data->sections }) {
         for (const HomeRow &row : *list)
             m_rows.append(QVariant::fromValue(RowValue(row.name, movieValues(row.items))));
     }
     for (const Announcement &a : m_data->announcements)
-        m_announcements.append(QVariant::fromValue(AnnouncementValue{a.title, a.content}));
+        m_announcements.append(QVariant::fromValue(AnnouncementValue { a.title, a.content }));
     emit dataChanged();
 }
 

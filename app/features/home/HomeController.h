@@ -12,8 +12,7 @@ namespace velmo {
 
 // State of the home screen: the feed on screen, whether a first load runs, and whether the feed
 // is still the stored snapshot. Shows the snapshot at once and refreshes in the background.
-class HomeController : public QObject
-{
+class HomeController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)

@@ -15,9 +15,8 @@ namespace {
 
 DesktopPlayerController::PlayerFactory &defaultFactory()
 {
-    static DesktopPlayerController::PlayerFactory factory = [](QObject *parent) -> MediaPlayer * {
-        return new MpvPlayer(parent);
-    };
+    static DesktopPlayerController::PlayerFactory factory
+        = [](QObject *parent) -> MediaPlayer * { return new MpvPlayer(parent); };
     return factory;
 }
 
@@ -26,13 +25,15 @@ const QString kStartFailed = QStringLiteral("قويۇش مەغلۇپ بولدى"
 } // namespace
 
 DesktopPlayerController::DesktopPlayerController(QObject *parent)
-    : DesktopPlayerController(defaultFactory(), Timings{}, parent)
+    : DesktopPlayerController(defaultFactory(), Timings {}, parent)
 {
 }
 
-DesktopPlayerController::DesktopPlayerController(PlayerFactory factory, Timings timings,
-                                                 QObject *parent)
-    : QObject(parent), m_factory(std::move(factory)), m_timings(timings)
+DesktopPlayerController::DesktopPlayerController(
+    PlayerFactory factory, Timings timings, QObject *parent)
+    : QObject(parent)
+    , m_factory(std::move(factory))
+    , m_timings(timings)
 {
     try {
         m_player = m_factory(this);
@@ -81,8 +82,8 @@ void DesktopPlayerController::toggleFullScreen()
     if (!m_window)
         return;
     if (isFullScreen())
-        m_window->setVisibility(m_visibilityBefore == QWindow::FullScreen ? QWindow::Windowed
-                                                                          : m_visibilityBefore);
+        m_window->setVisibility(
+            m_visibilityBefore == QWindow::FullScreen ? QWindow::Windowed : m_visibilityBefore);
     else
         m_window->setVisibility(QWindow::FullScreen);
 }
@@ -92,8 +93,8 @@ void DesktopPlayerController::setDefaultFactory(PlayerFactory factory)
     defaultFactory() = std::move(factory);
 }
 
-void DesktopPlayerController::setInputs(const QString &movieId, const QString &title, int ep,
-                                        int total)
+void DesktopPlayerController::setInputs(
+    const QString &movieId, const QString &title, int ep, int total)
 {
     m_movieId = movieId;
     m_title = title;
@@ -112,18 +113,18 @@ void DesktopPlayerController::begin()
     m_volume = Store::instance().volume();
     m_player->setVolume(m_volume);
 
-    connect(m_player, &MediaPlayer::positionChanged, this,
-            [this](double seconds, quint64 generation) {
-                if (generation == m_generation)
-                    onPosition(seconds);
-            });
-    connect(m_player, &MediaPlayer::durationChanged, this,
-            [this](double seconds, quint64 generation) {
-                if (generation != m_generation)
-                    return;
-                m_duration = seconds;
-                emit playbackChanged();
-            });
+    connect(
+        m_player, &MediaPlayer::positionChanged, this, [this](double seconds, quint64 generation) {
+            if (generation == m_generation)
+                onPosition(seconds);
+        });
+    connect(
+        m_player, &MediaPlayer::durationChanged, this, [this](double seconds, quint64 generation) {
+            if (generation != m_generation)
+                return;
+            m_duration = seconds;
+            emit playbackChanged();
+        });
     connect(m_player, &MediaPlayer::playingChanged, this, [this](bool playing, quint64) {
         m_playing = playing;
         emit playbackChanged();
@@ -137,12 +138,12 @@ void DesktopPlayerController::begin()
         emit playbackChanged();
     });
     connect(m_player, &MediaPlayer::errorOccurred, this,
-            [this](const QString &message, quint64 generation) {
-        if (message.isEmpty() || generation != m_generation)
-            return;
-        m_errorText = message;
-        emit stateChanged();
-    });
+        [this](const QString &message, quint64 generation) {
+            if (message.isEmpty() || generation != m_generation)
+                return;
+            m_errorText = message;
+            emit stateChanged();
+        });
     startEpisode(m_ep);
 }
 
@@ -286,7 +287,8 @@ void DesktopPlayerController::seekBy(int seconds)
         t = m_duration;
     if (m_player)
         m_player->seek(t);
-    showToast(seconds > 0 ? QStringLiteral("+%1s").arg(seconds) : QStringLiteral("%1s").arg(seconds));
+    showToast(
+        seconds > 0 ? QStringLiteral("+%1s").arg(seconds) : QStringLiteral("%1s").arg(seconds));
     scheduleHide();
 }
 

@@ -13,13 +13,10 @@
 
 namespace velmo {
 
-
-
 // One playback of one title, episode after episode: resolves the stream, resumes at the stored
 // position, stores progress every 8 s of playback, moves on at the end, and drives the overlay,
 // toasts and the error layer. Lives exactly as long as the player screen.
-class DesktopPlayerController : public QObject
-{
+class DesktopPlayerController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY inputsChanged)

@@ -7,10 +7,14 @@
 
 namespace velmo {
 
-SplashController::SplashController(QObject *parent) : SplashController(Timings{}, parent) {}
+SplashController::SplashController(QObject *parent)
+    : SplashController(Timings {}, parent)
+{
+}
 
 SplashController::SplashController(Timings timings, QObject *parent)
-    : QObject(parent), m_timings(timings)
+    : QObject(parent)
+    , m_timings(timings)
 {
     start();
 }

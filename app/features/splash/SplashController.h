@@ -9,8 +9,7 @@ namespace velmo {
 
 // Splash timing: warms the home feed for at most 4 s, stays at least 1.3 s, and switches the
 // portrait picture at 900 ms. Reports done once, and never after it is gone.
-class SplashController : public QObject
-{
+class SplashController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)

@@ -9,8 +9,7 @@
 namespace velmo {
 
 // Process-wide device kind. Reads before resolve() give Mobile; resolve() sets the final value.
-class AppPlatform
-{
+class AppPlatform {
 public:
     AppPlatform() = delete;
 
@@ -31,8 +30,7 @@ private:
 };
 
 // QML face of AppPlatform; constant once the root view exists.
-class AppPlatformQml : public QObject
-{
+class AppPlatformQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppPlatform)
     QML_SINGLETON

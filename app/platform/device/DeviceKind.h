@@ -6,8 +6,7 @@
 namespace velmo {
 
 // Which layout the application uses; decided once at start-up.
-class DeviceKindClass
-{
+class DeviceKindClass {
     Q_GADGET
 
 public:
