@@ -3,15 +3,18 @@
 // Small helpers shared by the benchmark programs: waiting on the event loop, medians, and timing
 // the mpv program itself on an address.
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace bench {
@@ -119,6 +122,22 @@ inline QString startDemoService(QProcess &service, const QString &program, const
             return QString::fromUtf8(out.mid(at + 13, end - at - 13)).trimmed();
     }
     return {};
+}
+
+// A private data and cache folder, and the demo service the app under test talks to (through
+// VELMO_SERVICE_ORIGIN). Call before anything reads the store or the service settings.
+inline QString startAppAgainstDemoService(
+    const QTemporaryDir &home, QProcess &service, const QString &program)
+{
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    const QString origin = startDemoService(
+        service, program, QDir::tempPath() + QStringLiteral("/velmo-bench-media"));
+    if (origin.isEmpty())
+        std::fprintf(stderr, "bench: the demo service did not start\n");
+    else
+        qputenv("VELMO_SERVICE_ORIGIN", origin.toUtf8());
+    return origin;
 }
 
 } // namespace bench

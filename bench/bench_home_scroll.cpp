@@ -25,16 +25,11 @@ int main(int argc, char *argv[])
     const int seconds = argc > 1 ? std::max(2, atoi(argv[1])) : 8;
 
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
     QProcess service;
-    const QString origin = bench::startDemoService(
-        service, QStringLiteral(DEMO_SERVICE_PATH), QDir::tempPath() + "/velmo-bench-media");
-    if (origin.isEmpty()) {
-        std::fprintf(stderr, "bench: the demo service did not start\n");
+    const QString origin
+        = bench::startAppAgainstDemoService(home, service, QStringLiteral(DEMO_SERVICE_PATH));
+    if (origin.isEmpty())
         return 1;
-    }
-    qputenv("VELMO_SERVICE_ORIGIN", origin.toUtf8());
     QCoro::waitFor(velmo::Store::instance().init());
 
     QQuickView view;
