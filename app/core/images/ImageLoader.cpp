@@ -1,5 +1,7 @@
 #include "ImageLoader.h"
 
+#include "ServiceConfig.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -24,8 +26,6 @@ namespace velmo {
 
 namespace {
 
-// Same value as ServiceConfig::userAgent(); this library stays free of the config module.
-constexpr auto userAgent = "Velmo88App/1.2";
 // A poster is a few hundred kilobytes; anything far beyond is not a picture we want in memory.
 constexpr qint64 maxDownloadBytes = qint64(32) << 20;
 constexpr int transferTimeoutMs = 30000;
@@ -326,7 +326,7 @@ QNetworkAccessManager *ImageLoader::network()
 void ImageLoader::startDownload(Job *job)
 {
     QNetworkRequest request { QUrl(job->url) };
-    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(userAgent));
+    request.setHeader(QNetworkRequest::UserAgentHeader, ServiceConfig::userAgent());
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
