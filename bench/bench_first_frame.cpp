@@ -6,8 +6,8 @@
 
 #include "BenchSupport.h"
 #include "MediaTestSupport.h"
-#include "MpvPlayer.h"
-#include "MpvVideoItem.h"
+#include "core/media/MpvPlayer.h"
+#include "core/media/MpvVideoItem.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // Decoding time of a large home feed: JSON parse plus HomeData::fromJson, as the client does it on
 // every fresh home response and on every start from the stored snapshot.
 
-#include "Models.h"
+#include "core/models/Models.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 // Frame times of the home screen scrolling through the demo feed, in an OpenGL window.
 // Needs a display: xvfb-run -a -s '-screen 0 1280x720x24' bench_home_scroll [seconds]
-#include "AppMain.h"
 #include "BenchSupport.h"
-#include "Store.h"
-#include "VelmoImageProvider.h"
+#include "core/images/VelmoImageProvider.h"
+#include "core/store/Store.h"
+#include "main/AppMain.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 // Time from the desktop player's start to the first rendered video frame, in an OpenGL window,
 // against the demo service (play request, stream choice, open, resume, play), beside the mpv
 // program opening the same address. Needs a display: xvfb-run -a bench_player_start [runs]
-#include "AppMain.h"
 #include "BenchSupport.h"
-#include "MpvPlayer.h"
-#include "MpvVideoItem.h"
-#include "Store.h"
+#include "core/media/MpvPlayer.h"
+#include "core/media/MpvVideoItem.h"
+#include "core/store/Store.h"
+#include "main/AppMain.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test through ctest.
+# Sets up the machine, checks the format, builds everything and runs every test
+# through ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMO_BUILD_DIR:-$root/build}
 
 "$root/scripts/setup.sh"
+"$root/scripts/check-format.sh"
 "$root/scripts/build.sh"
 cd "$build"
 ctest --output-on-failure --timeout 600 "$@"

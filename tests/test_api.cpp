@@ -1,7 +1,7 @@
-#include "Api.h"
-#include "ServiceConfig.h"
 #include "ServiceStubs.h"
-#include "Store.h"
+#include "core/api/Api.h"
+#include "core/config/ServiceConfig.h"
+#include "core/store/Store.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

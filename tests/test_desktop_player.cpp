@@ -1,13 +1,13 @@
 // The desktop player's controller against a service stub on 127.0.0.1 and the real store, with a
 // scripted media player for exact control, and once with real libmpv on a generated clip.
 
-#include "Api.h"
-#include "DesktopPlayerController.h"
-#include "FakeMediaPlayer.h"
 #include "MediaTestSupport.h"
-#include "MpvPlayer.h"
 #include "ServiceStubs.h"
-#include "Store.h"
+#include "core/api/Api.h"
+#include "core/media/FakeMediaPlayer.h"
+#include "core/media/MpvPlayer.h"
+#include "core/store/Store.h"
+#include "features/player/DesktopPlayerController.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -65,8 +65,7 @@ bool waitFor(const std::function<bool()> &condition, int ms = 10000)
 // controller (so what happened to it can still be read after closing), and the controller.
 class Rig {
 public:
-    explicit Rig(Timings timings = kSlow,
-                 DesktopPlayerController::PlayerFactory factory = {})
+    explicit Rig(Timings timings = kSlow, DesktopPlayerController::PlayerFactory factory = {})
         : api(service.origin(), &Store::instance(), quickSettings())
         , id(freshId())
     {
@@ -361,17 +360,24 @@ void TestDesktopPlayer::positionIsSavedEveryEightSeconds()
         int stored; // in the store for episode 2 afterwards
     };
     const Step steps[] = {
-        { 0.4, 0 }, { 6.99, 0 }, { 7.0, 7 }, { 14.99, 7 }, { 15.2, 15 }, { 16, 15 },
+        { 0.4, 0 },
+        { 6.99, 0 },
+        { 7.0, 7 },
+        { 14.99, 7 },
+        { 15.2, 15 },
+        { 16, 15 },
         { 200.5, 200 }, // a seek forward
         { 100, 200 }, // and back: nothing until 8 s past the last save
-        { 150, 200 }, { 207.9, 200 }, { 208, 208 },
+        { 150, 200 },
+        { 207.9, 200 },
+        { 208, 208 },
     };
     for (const Step &step : steps) {
         rig.fake.reportPosition(step.report);
         const QByteArray where = "after " + QByteArray::number(step.report);
         QVERIFY2(rig.controller->position() == step.report, where);
         QVERIFY2(Store::instance().position(rig.id, 2) == step.stored,
-                 where + ": " + QByteArray::number(Store::instance().position(rig.id, 2)));
+            where + ": " + QByteArray::number(Store::instance().position(rig.id, 2)));
         QVERIFY2(rig.controller->lastSavedSecond() == (step.stored ? step.stored : -1), where);
     }
     QCOMPARE(Store::instance().position(rig.id, 1), 0);
@@ -588,15 +594,15 @@ void TestDesktopPlayer::seekByClampsAndToastsTheAmount_data()
     QTest::addColumn<double>("target");
     QTest::addColumn<QString>("toast");
 
-    QTest::newRow("right at 39:55 of 40:00") << 2400.0 << 2395.0 << int(Qt::Key_Right) << 2400.0
-                                             << u"+10s"_s;
+    QTest::newRow("right at 39:55 of 40:00")
+        << 2400.0 << 2395.0 << int(Qt::Key_Right) << 2400.0 << u"+10s"_s;
     QTest::newRow("left at 0:04") << 2400.0 << 4.0 << int(Qt::Key_Left) << 0.0 << u"-10s"_s;
-    QTest::newRow("right in the middle") << 2400.0 << 100.5 << int(Qt::Key_Right) << 110.5
-                                         << u"+10s"_s;
-    QTest::newRow("left in the middle") << 2400.0 << 100.5 << int(Qt::Key_Left) << 90.5
-                                        << u"-10s"_s;
-    QTest::newRow("no duration yet, no upper bound") << 0.0 << 30.0 << int(Qt::Key_Right) << 40.0
-                                                     << u"+10s"_s;
+    QTest::newRow("right in the middle")
+        << 2400.0 << 100.5 << int(Qt::Key_Right) << 110.5 << u"+10s"_s;
+    QTest::newRow("left in the middle")
+        << 2400.0 << 100.5 << int(Qt::Key_Left) << 90.5 << u"-10s"_s;
+    QTest::newRow("no duration yet, no upper bound")
+        << 0.0 << 30.0 << int(Qt::Key_Right) << 40.0 << u"+10s"_s;
     QTest::newRow("duration under a second, no upper bound")
         << 0.6 << 0.3 << int(Qt::Key_Right) << 10.3 << u"+10s"_s;
 }
@@ -701,10 +707,10 @@ void TestDesktopPlayer::repeatedAndUnlistedKeysPassThrough_data()
              { "right", Qt::Key_Right }, { "up", Qt::Key_Up }, { "down", Qt::Key_Down },
              { "m", Qt::Key_M }, { "escape", Qt::Key_Escape } })
         QTest::addRow("repeated %s", name) << key << true;
-    for (const auto &[name, key] : std::initializer_list<std::pair<const char *, int>> {
-             { "keypad enter", Qt::Key_Enter }, { "a", Qt::Key_A }, { "tab", Qt::Key_Tab },
-             { "page up", Qt::Key_PageUp }, { "backspace", Qt::Key_Backspace },
-             { "home", Qt::Key_Home } })
+    for (const auto &[name, key] :
+        std::initializer_list<std::pair<const char *, int>> { { "keypad enter", Qt::Key_Enter },
+            { "a", Qt::Key_A }, { "tab", Qt::Key_Tab }, { "page up", Qt::Key_PageUp },
+            { "backspace", Qt::Key_Backspace }, { "home", Qt::Key_Home } })
         QTest::addRow("%s", name) << key << false;
 }
 
@@ -842,9 +848,8 @@ void TestDesktopPlayer::realClipResumesEndsAndMovesOn()
     test::RangeFileServer files(dir.path());
     QVERIFY(files.listen());
 
-    Rig rig(kSlow, [headless](QObject *parent) -> MediaPlayer * {
-        return new MpvPlayer(headless, parent);
-    });
+    Rig rig(kSlow,
+        [headless](QObject *parent) -> MediaPlayer * { return new MpvPlayer(headless, parent); });
     DesktopPlayerController &controller = *rig.controller;
     rig.answerPlay(2, 200, files.url(u"clip.mp4"_s).toString());
     savePosition(rig.id, 1, 6);

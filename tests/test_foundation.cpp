@@ -1,9 +1,9 @@
 // Theme values, device kind and service settings: small rules where a slip would spread to every
 // screen.
-#include "AppPlatform.h"
-#include "AppTheme.h"
-#include "AppTransitions.h"
-#include "ServiceConfig.h"
+#include "core/config/ServiceConfig.h"
+#include "core/theme/AppTheme.h"
+#include "core/theme/AppTransitions.h"
+#include "platform/device/AppPlatform.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // Paging rules of the banner carousel: what the timer and the controls ask the pager to do.
-#include "HeroCarouselController.h"
+#include "widgets/HeroCarouselController.h"
 
 #include <QSignalSpy>
 #include <QTest>

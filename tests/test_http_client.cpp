@@ -1,5 +1,5 @@
-#include "HttpClient.h"
 #include "ServiceStubs.h"
+#include "core/api/HttpClient.h"
 
 #include <QElapsedTimer>
 #include <QFile>

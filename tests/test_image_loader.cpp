@@ -1,8 +1,8 @@
 // The network image loader against a real HTTP server on 127.0.0.1 and a real cache folder: what
 // is fetched, how it is reduced, what is kept, and how QML items get it.
-#include "ImageCache.h"
-#include "ImageLoader.h"
-#include "VelmoImageProvider.h"
+#include "core/images/ImageCache.h"
+#include "core/images/ImageLoader.h"
+#include "core/images/VelmoImageProvider.h"
 
 #include <QAbstractHttpServer>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // The key-value store under the application store: value forms in the file, ordering of writes,
 // recovery from unusable files and durability of reported writes when the process is killed.
-#include "KvStore.h"
 #include "RawKvRows.h"
+#include "core/store/KvStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Models.h"
+#include "core/models/Models.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

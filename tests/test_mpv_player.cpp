@@ -2,9 +2,9 @@
 // served over 127.0.0.1.
 
 #include "MediaTestSupport.h"
-#include "MpvLibrary.h"
-#include "MpvPlayer.h"
-#include "MpvVideoItem.h"
+#include "core/media/MpvLibrary.h"
+#include "core/media/MpvPlayer.h"
+#include "core/media/MpvVideoItem.h"
 
 #include <QElapsedTimer>
 #include <QQuickWindow>

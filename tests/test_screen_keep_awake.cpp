@@ -1,8 +1,8 @@
 // The keep-awake lock following a (scripted) player, against a stand-in screen saver service on
 // a private session bus, and without any bus at all.
 
-#include "FakeMediaPlayer.h"
-#include "ScreenKeepAwake.h"
+#include "core/media/FakeMediaPlayer.h"
+#include "core/media/ScreenKeepAwake.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,11 +1,11 @@
 // Screen controllers against a real service on 127.0.0.1 and the real store: home feed states,
 // splash timing, and the detail screen's derived values.
-#include "Api.h"
-#include "DetailController.h"
-#include "HomeController.h"
 #include "ServiceStubs.h"
-#include "SplashController.h"
-#include "Store.h"
+#include "core/api/Api.h"
+#include "core/store/Store.h"
+#include "features/detail/DetailController.h"
+#include "features/home/HomeController.h"
+#include "features/splash/SplashController.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,8 +71,8 @@ public:
     }
     bool untouched() const
     {
-        return std::all_of(std::begin(m_bytes), std::end(m_bytes),
-            [](unsigned char b) { return b == kMark; });
+        return std::all_of(
+            std::begin(m_bytes), std::end(m_bytes), [](unsigned char b) { return b == kMark; });
     }
     ~Graveyard()
     {
@@ -86,7 +86,8 @@ private:
     T *m_object = nullptr;
 };
 
-QByteArray feed(int movies, int episodes, const QByteArray &rows = R"([{"name":"r","items":[{"id":1}]}])",
+QByteArray feed(int movies, int episodes,
+    const QByteArray &rows = R"([{"name":"r","items":[{"id":1}]}])",
     const QByteArray &sections = "[]")
 {
     return R"({"banners":[{"velmoId":"1","title":"b"}],"rows":)" + rows + R"(,"sections":)"
@@ -122,8 +123,9 @@ QList<Episode> episodesFrom(const QString &text)
 {
     QList<Episode> out;
     for (const QString &part : text.split(u',', Qt::SkipEmptyParts))
-        out.append(Episode { part.chopped(part.endsWith(u'v') || part.endsWith(u'x') ? 1 : 0).toInt(),
-            !part.endsWith(u'x'), part.endsWith(u'v') });
+        out.append(
+            Episode { part.chopped(part.endsWith(u'v') || part.endsWith(u'x') ? 1 : 0).toInt(),
+                !part.endsWith(u'x'), part.endsWith(u'v') });
     return out;
 }
 
@@ -238,8 +240,9 @@ private slots:
 
         server.fallback = RawServer::respond(200, feed(12, 340));
         QList<QPair<bool, bool>> states; // loading, hasData
-        connect(&c, &HomeController::stateChanged, this,
-            [&] { states.append({ c.loading(), c.hasData() }); });
+        connect(&c, &HomeController::stateChanged, this, [&] {
+            states.append({ c.loading(), c.hasData() });
+        });
         c.refresh();
         QVERIFY(c.loading());
         QVERIFY(QTest::qWaitFor([&] { return !c.refreshing(); }, kWaitMs));
@@ -350,8 +353,8 @@ private slots:
         }
         if (service == u"late"_s) {
             // The request went on after the limit and still filled the cache.
-            QVERIFY(QTest::qWaitFor(
-                [&] { return rig.api.cachedKeys().contains(u"home"_s); }, kWaitMs));
+            QVERIFY(
+                QTest::qWaitFor([&] { return rig.api.cachedKeys().contains(u"home"_s); }, kWaitMs));
         }
         // Nothing more: neither the limit nor the answer reports a second time.
         QTest::qWait(timings.limitMs + 100);
@@ -458,7 +461,8 @@ private slots:
         const QList<Episode> list = DetailController::episodeList(detail);
         QStringList text;
         for (const Episode &e : list)
-            text << QString::number(e.no) + (e.vip ? u"v"_s : QString()) + (e.ready ? QString() : u"x"_s);
+            text << QString::number(e.no) + (e.vip ? u"v"_s : QString())
+                    + (e.ready ? QString() : u"x"_s);
         QCOMPARE(text.join(u','), shown);
     }
 
@@ -474,9 +478,10 @@ private slots:
         const QByteArray three = R"([{"no":1,"ready":1},{"no":2,"ready":1},{"no":3,"ready":1}])";
         QTest::newRow("5 s: hidden") << u"701"_s << three << 2 << 5 << 2 << false << QString();
         QTest::newRow("6 s: shown") << u"702"_s << three << 2 << 6 << 2 << true << u"00:06"_s;
-        QTest::newRow("3725 s: hours") << u"703"_s << three << 2 << 3725 << 2 << true << u"1:02:05"_s;
-        QTest::newRow("made-up episodes") << u"704"_s << QByteArray("[]") << 3 << 60 << 3 << true
-                                          << u"01:00"_s;
+        QTest::newRow("3725 s: hours")
+            << u"703"_s << three << 2 << 3725 << 2 << true << u"1:02:05"_s;
+        QTest::newRow("made-up episodes")
+            << u"704"_s << QByteArray("[]") << 3 << 60 << 3 << true << u"01:00"_s;
         QTest::newRow("nothing playable")
             << u"705"_s << QByteArray(R"([{"no":1,"vip":1},{"no":2,"ready":0}])") << 1 << 100 << 0
             << false << QString();
@@ -492,7 +497,8 @@ private slots:
         QFETCH(QString, time);
         QVERIFY(run(asValue(Store::instance().savePosition(id, savedEp, seconds))).ok());
         Rig rig;
-        rig.service.answer(detailPath(id), detailBody(R"("id":")" + id.toUtf8() + R"(","kisimLength":4)", episodes));
+        rig.service.answer(detailPath(id),
+            detailBody(R"("id":")" + id.toUtf8() + R"(","kisimLength":4)", episodes));
 
         DetailController c;
         QVERIFY(open(c, id));
@@ -566,8 +572,8 @@ private slots:
             << u"6"_s
             << detailBody(R"("id":"6","vip":true,"turiName":"A","yilName":"2020","kisimLength":24,)"
                           R"("plays":25000,"likes":3)")
-            << QStringList { u"A · 2020"_s, u"24"_s + parts, u"VIP$"_s } << 24 << true
-            << u"2.5w"_s << u"3"_s;
+            << QStringList { u"A · 2020"_s, u"24"_s + parts, u"VIP$"_s } << 24 << true << u"2.5w"_s
+            << u"3"_s;
         QTest::newRow("no count: received episodes")
             << u"7"_s
             << detailBody(R"("id":"7","score":7,"kisimLength":0,"likes":3)",

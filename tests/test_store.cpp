@@ -1,10 +1,10 @@
 // The application store: keys, list limits, ordering, de-duplication and bounds, each checked in
 // memory right after the call, again after reopening the file, and in the raw file where the
 // stored form matters.
-#include "KvStore.h"
-#include "Models.h"
 #include "RawKvRows.h"
-#include "Store.h"
+#include "core/models/Models.h"
+#include "core/store/KvStore.h"
+#include "core/store/Store.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Shared views: the card, the section row, the skeletons and the error view, built from their QML
 // and checked through the items they make, where a slipped binding would otherwise go unseen.
-#include "RecordValues.h"
-#include "VelmoImageProvider.h"
+#include "core/images/VelmoImageProvider.h"
+#include "widgets/RecordValues.h"
 
 #include <QAccessible>
 #include <QQmlComponent>
@@ -51,8 +51,8 @@ bool isQmlType(const QObject *o, const char *name)
     return QByteArray(o->metaObject()->className()).startsWith(QByteArray(name) + "_QMLTYPE_");
 }
 
-void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &match,
-             QList<QQuickItem *> &out)
+void collect(
+    QQuickItem *item, const std::function<bool(QQuickItem *)> &match, QList<QQuickItem *> &out)
 {
     for (QQuickItem *child : item->childItems()) {
         if (match(child))
@@ -101,8 +101,7 @@ void polishTree(QQuickItem *item)
 
 } // namespace
 
-class TestViews : public QObject
-{
+class TestViews : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QQmlEngine> m_engine;
@@ -113,7 +112,8 @@ class TestViews : public QObject
     QQuickItem *make(const QByteArray &body, const QVariantMap &props = {})
     {
         QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Velmo\n" + body, QUrl(QStringLiteral("qrc:/test/View.qml")));
+        component.setData(
+            "import QtQuick\nimport Velmo\n" + body, QUrl(QStringLiteral("qrc:/test/View.qml")));
         if (component.isError())
             qWarning() << component.errors();
         QObject *made = component.createWithInitialProperties(props);
@@ -132,8 +132,8 @@ class TestViews : public QObject
 
     QQuickItem *card(const MovieFields &f, qreal width = 168)
     {
-        return make("PosterCard {}", {{QStringLiteral("movie"), movieValue(f)},
-                                      {QStringLiteral("width"), width}});
+        return make("PosterCard {}",
+            { { QStringLiteral("movie"), movieValue(f) }, { QStringLiteral("width"), width } });
     }
 
 private slots:
@@ -150,7 +150,7 @@ private slots:
         QQmlComponent holder(m_engine.get());
         holder.setData("import QtQuick\nItem { LayoutMirroring.enabled: true; "
                        "LayoutMirroring.childrenInherit: true; anchors.fill: parent }",
-                       QUrl(QStringLiteral("qrc:/test/Holder.qml")));
+            QUrl(QStringLiteral("qrc:/test/Holder.qml")));
         m_holder = qobject_cast<QQuickItem *>(holder.create());
         QVERIFY2(m_holder, qPrintable(holder.errorString()));
         m_holder->setParentItem(m_window->contentItem());
@@ -175,9 +175,12 @@ private slots:
         QTest::addColumn<double>("score");
         QTest::addColumn<QString>("episodes"); // "" = no episode badge
         QTest::addColumn<QString>("scoreText"); // "" = no score badge
-        QTest::newRow("single, rounded up") << 1 << 7.26 << "" << "7.3";
-        QTest::newRow("two, whole score") << 2 << 8.0 << "2" << "8.0";
-        QTest::newRow("no score") << 12 << 0.0 << "12" << "";
+        QTest::newRow("single, rounded up") << 1 << 7.26 << ""
+                                            << "7.3";
+        QTest::newRow("two, whole score") << 2 << 8.0 << "2"
+                                          << "8.0";
+        QTest::newRow("no score") << 12 << 0.0 << "12"
+                                  << "";
     }
     void cardBadges()
     {
@@ -213,13 +216,13 @@ private slots:
         if (badge->isVisible() || scoreBadge->isVisible()) {
             QCOMPARE(numbers.size(), 1);
             QCOMPARE(numbers.first()->property("value").toString(),
-                     badge->isVisible() ? episodes : scoreText);
+                badge->isVisible() ? episodes : scoreText);
         }
     }
 
     void secondSourceShowsItsMarkAlone()
     {
-        for (const QString &source : {QStringLiteral("marlo"), QStringLiteral("velmo")}) {
+        for (const QString &source : { QStringLiteral("marlo"), QStringLiteral("velmo") }) {
             MovieFields f;
             f.source = source;
             QQuickItem *c = card(f);
@@ -309,13 +312,15 @@ private slots:
         QCOMPARE(decodeWidth, cacheWidth);
         QVERIFY(qAbs(shape.aspect - 1 / 1.46) < 1e-4);
         if (width == 168)
-            QCOMPARE(source, VelmoImageProvider::sourceFor(kPicture, 370, PictureShape{0.6849, 0.0595}));
+            QCOMPARE(source,
+                VelmoImageProvider::sourceFor(kPicture, 370, PictureShape { 0.6849, 0.0595 }));
     }
 
     void pictureShapeRoundTrips()
     {
         const QString url = QStringLiteral("https://cdn.example/p/1.jpg?s=a%2Fb#x");
-        const QString source = VelmoImageProvider::sourceFor(url, 370, PictureShape{0.6849, 0.0595});
+        const QString source
+            = VelmoImageProvider::sourceFor(url, 370, PictureShape { 0.6849, 0.0595 });
         const QString prefix = QStringLiteral("image://velmo/");
         QVERIFY(source.startsWith(prefix));
         QString back;
@@ -331,7 +336,7 @@ private slots:
     void emptySectionRowTakesNoSpace()
     {
         QQuickItem *row = make("SectionRow { width: 1000; title: \"Row\" }",
-                               {{QStringLiteral("items"), QVariantList{}}});
+            { { QStringLiteral("items"), QVariantList {} } });
         QVERIFY(row);
         polishTree(row);
         QCOMPARE(row->height(), 0.0);
@@ -347,13 +352,12 @@ private slots:
             items << movieValue(f);
         }
         QQuickItem *row = make("SectionRow { width: 1000; title: \"Row\"; itemWidth: 168 }",
-                               {{QStringLiteral("items"), items}});
+            { { QStringLiteral("items"), items } });
         QVERIFY(row);
         polishTree(row);
         QVERIFY(row->isVisible());
-        const QList<QQuickItem *> strips = findAll(row, [](QQuickItem *i) {
-            return i->inherits("QQuickListView");
-        });
+        const QList<QQuickItem *> strips
+            = findAll(row, [](QQuickItem *i) { return i->inherits("QQuickListView"); });
         QCOMPARE(strips.size(), 1);
         QQuickItem *strip = strips.first();
         QCOMPARE(strip->height(), 1.46 * 168 + 44);
@@ -378,10 +382,12 @@ private slots:
     void gridSkeletonFollowsTheWindow()
     {
         // Narrower than the window on purpose: tiles are sized from the window.
-        QQuickItem *grid = make("GridSkeleton { width: 600; height: 700; columns: 3; sidePadding: 16; rows: 2 }");
+        QQuickItem *grid = make(
+            "GridSkeleton { width: 600; height: 700; columns: 3; sidePadding: 16; rows: 2 }");
         QVERIFY(grid);
         polishTree(grid);
-        const QList<QQuickItem *> grids = findAll(grid, [](QQuickItem *i) { return i->inherits("QQuickGrid"); });
+        const QList<QQuickItem *> grids
+            = findAll(grid, [](QQuickItem *i) { return i->inherits("QQuickGrid"); });
         QCOMPARE(grids.size(), 1);
         const QList<QQuickItem *> cells = laidOut(grids.first());
         QCOMPARE(cells.size(), 6);
@@ -395,12 +401,12 @@ private slots:
         }
         QVERIFY(qAbs(w - 314.67) < 0.005);
         // Three columns 12 apart fill exactly the window between the insets.
-        const QRectF last = cells[2]->mapRectToItem(m_window->contentItem(),
-                                                    QRectF(0, 0, cells[2]->width(), 1));
-        const QRectF firstCell = cells[0]->mapRectToItem(m_window->contentItem(),
-                                                         QRectF(0, 0, cells[0]->width(), 1));
+        const QRectF last
+            = cells[2]->mapRectToItem(m_window->contentItem(), QRectF(0, 0, cells[2]->width(), 1));
+        const QRectF firstCell
+            = cells[0]->mapRectToItem(m_window->contentItem(), QRectF(0, 0, cells[0]->width(), 1));
         QCOMPARE(qMax(last.right(), firstCell.right()) - qMin(last.left(), firstCell.left()),
-                 1000.0 - 32);
+            1000.0 - 32);
     }
 
     void gridSkeletonCellCount_data()
@@ -415,9 +421,10 @@ private slots:
         QFETCH(int, columns);
         QFETCH(int, rows);
         QQuickItem *grid = make("GridSkeleton { width: 1000; height: 700 }",
-                                {{QStringLiteral("columns"), columns}, {QStringLiteral("rows"), rows}});
+            { { QStringLiteral("columns"), columns }, { QStringLiteral("rows"), rows } });
         QVERIFY(grid);
-        const QList<QQuickItem *> grids = findAll(grid, [](QQuickItem *i) { return i->inherits("QQuickGrid"); });
+        const QList<QQuickItem *> grids
+            = findAll(grid, [](QQuickItem *i) { return i->inherits("QQuickGrid"); });
         QCOMPARE(grids.size(), 1);
         QCOMPARE(laidOut(grids.first()).size(), columns * rows);
     }
@@ -434,7 +441,7 @@ private slots:
         QFETCH(bool, tv);
         QFETCH(qreal, banner);
         QQuickItem *home = make("HomeSkeleton { width: 1000; height: 1400; itemWidth: 168 }",
-                                {{QStringLiteral("tv"), tv}});
+            { { QStringLiteral("tv"), tv } });
         QVERIFY(home);
         polishTree(home);
         const QList<QQuickItem *> lines = laidOut(home->childItems().first());
@@ -444,7 +451,7 @@ private slots:
         QCOMPARE(lines[1]->height(), banner);
         QCOMPARE(lines[1]->width(), 1000.0 - 2 * (tv ? 34 : 16));
 
-        for (QQuickItem *rowLine : {lines[3], lines[4]}) {
+        for (QQuickItem *rowLine : { lines[3], lines[4] }) {
             const QList<QQuickItem *> parts = laidOut(rowLine);
             QCOMPARE(parts.size(), 2);
             QQuickItem *band = parts[1];
@@ -462,11 +469,12 @@ private slots:
 
     void detailSkeletonChips()
     {
-        for (bool tv : {false, true}) {
-            QQuickItem *detail = make("DetailSkeleton { width: 1000; height: 900 }",
-                                      {{QStringLiteral("tv"), tv}});
+        for (bool tv : { false, true }) {
+            QQuickItem *detail = make(
+                "DetailSkeleton { width: 1000; height: 900 }", { { QStringLiteral("tv"), tv } });
             QVERIFY(detail);
-            const QList<QQuickItem *> flows = findAll(detail, [](QQuickItem *i) { return i->inherits("QQuickFlow"); });
+            const QList<QQuickItem *> flows
+                = findAll(detail, [](QQuickItem *i) { return i->inherits("QQuickFlow"); });
             QCOMPARE(flows.size(), 1);
             const QList<QQuickItem *> chips = laidOut(flows.first());
             QCOMPARE(chips.size(), 10);
@@ -482,9 +490,8 @@ private slots:
     {
         QQuickItem *view = make("ErrorView { anchors.fill: parent }");
         QVERIFY(view);
-        const QList<QQuickItem *> buttons = findAll(view, [](QQuickItem *i) {
-            return i->inherits("QQuickAbstractButton");
-        });
+        const QList<QQuickItem *> buttons
+            = findAll(view, [](QQuickItem *i) { return i->inherits("QQuickAbstractButton"); });
         QCOMPARE(buttons.size(), 1);
         QQuickItem *retry = buttons.first();
 
@@ -497,7 +504,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         polishTree(view);
         QSignalSpy spy(view, SIGNAL(retry()));
-        const QPoint centre = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint();
+        const QPoint centre
+            = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint();
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
         QCOMPARE(spy.count(), 1);
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);

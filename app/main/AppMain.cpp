@@ -1,10 +1,10 @@
-#include "AppMain.h"
+#include "main/AppMain.h"
 
-#include "AppPlatform.h"
-#include "AppTheme.h"
-#include "ServiceConfig.h"
-#include "Store.h"
-#include "VelmoImageProvider.h"
+#include "core/config/ServiceConfig.h"
+#include "core/images/VelmoImageProvider.h"
+#include "core/store/Store.h"
+#include "core/theme/AppTheme.h"
+#include "platform/device/AppPlatform.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

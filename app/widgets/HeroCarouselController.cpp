@@ -1,4 +1,4 @@
-#include "HeroCarouselController.h"
+#include "widgets/HeroCarouselController.h"
 
 namespace velmo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageCache.h"
+#include "core/images/ImageCache.h"
 
 #include <QtQml/qqml.h>
 #include <qqmlintegration.h>

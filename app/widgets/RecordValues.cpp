@@ -1,4 +1,4 @@
-#include "RecordValues.h"
+#include "widgets/RecordValues.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models.h"
+#include "core/models/Models.h"
 
 #include <QObject>
 #include <QVariantList>

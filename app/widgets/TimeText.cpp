@@ -1,4 +1,4 @@
-#include "TimeText.h"
+#include "widgets/TimeText.h"
 
 namespace velmo {
 

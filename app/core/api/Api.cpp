@@ -1,7 +1,7 @@
-#include "Api.h"
+#include "core/api/Api.h"
 
-#include "ServiceConfig.h"
-#include "Store.h"
+#include "core/config/ServiceConfig.h"
+#include "core/store/Store.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

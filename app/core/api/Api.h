@@ -4,10 +4,10 @@
 // with one delayed retry on network failures, and a short-lived cache that also merges identical
 // requests under way. Used from the UI thread only.
 
-#include "HttpClient.h"
-#include "Models.h"
-#include "Pending.h"
-#include "PlayInfo.h"
+#include "core/api/HttpClient.h"
+#include "core/api/Pending.h"
+#include "core/api/PlayInfo.h"
+#include "core/models/Models.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "HttpClient.h"
+#include "core/api/HttpClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

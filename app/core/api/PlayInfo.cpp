@@ -1,4 +1,4 @@
-#include "PlayInfo.h"
+#include "core/api/PlayInfo.h"
 
 #include <QJsonValue>
 #include <QLocale>

@@ -1,11 +1,10 @@
-#include "ServiceConfig.h"
+#include "core/config/ServiceConfig.h"
 
 #include "ServiceConfigBuild.h"
+#include "core/logging/Logging.h"
 
 #include <QHostAddress>
 #include <QUrl>
-
-#include <cstdio>
 
 namespace velmo {
 
@@ -21,9 +20,8 @@ QString computeOrigin()
                 o.chop(1);
             return o;
         }
-        std::fprintf(stderr,
-            "velmo: ignoring VELMO_SERVICE_ORIGIN=%s (https, or http on a loopback host, "
-            "is required)\n",
+        qCWarning(lcApi,
+            "ignoring VELMO_SERVICE_ORIGIN=%s (https, or http on a loopback host, is required)",
             qPrintable(fromEnv));
     }
     return QStringLiteral(VELMO_BUILD_SERVICE_ORIGIN);

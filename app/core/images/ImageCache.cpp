@@ -1,7 +1,7 @@
-#include "ImageCache.h"
+#include "core/images/ImageCache.h"
 
-#include "ImageLoader.h"
-#include "VelmoImageProvider.h"
+#include "core/images/ImageLoader.h"
+#include "core/images/VelmoImageProvider.h"
 
 namespace velmo {
 

@@ -1,6 +1,6 @@
-#include "ImageLoader.h"
+#include "core/images/ImageLoader.h"
 
-#include "ServiceConfig.h"
+#include "core/config/ServiceConfig.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "VelmoImageProvider.h"
+#include "core/images/VelmoImageProvider.h"
 
-#include "ImageLoader.h"
+#include "core/images/ImageLoader.h"
 
 #include <QFutureWatcher>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "FakeMediaPlayer.h"
+#include "core/media/FakeMediaPlayer.h"
 
 namespace velmo {
 

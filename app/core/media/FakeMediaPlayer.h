@@ -16,7 +16,7 @@
 // dispose()), except the volume. A newer open() cancels an older one still waiting, as Cancelled,
 // from the event loop.
 
-#include "MediaPlayer.h"
+#include "core/media/MediaPlayer.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "MediaPlayer.h"
+#include "core/media/MediaPlayer.h"
 
 #include <QTimer>
 

@@ -4,7 +4,7 @@
 // outlive the render context, which is freed on the render thread, so whoever lets go last ends
 // the core.
 
-#include "MpvLibrary.h"
+#include "core/media/MpvLibrary.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

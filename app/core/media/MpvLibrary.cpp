@@ -1,6 +1,6 @@
-#include "MpvLibrary.h"
+#include "core/media/MpvLibrary.h"
 
-#include "MediaPlayer.h"
+#include "core/media/MediaPlayer.h"
 
 #include <dlfcn.h>
 

@@ -1,16 +1,14 @@
-#include "MpvPlayer.h"
+#include "core/media/MpvPlayer.h"
 
-#include "MpvCore.h"
+#include "core/logging/Logging.h"
+#include "core/media/MpvCore.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <QPointer>
 
 #include <algorithm>
 #include <clocale>
 #include <cstring>
-
-Q_LOGGING_CATEGORY(lcMpv, "velmo.media.mpv")
 
 namespace velmo {
 
@@ -80,7 +78,7 @@ MpvPlayer::MpvPlayer(Options options, QObject *parent)
         if (*value == '\0')
             continue;
         if (int error = m_lib.set_option_string(handle, name, value); error < 0)
-            qCWarning(lcMpv, "option %s=%s: %s", name, value, m_lib.error_string(error));
+            qCDebug(lcMedia, "option %s=%s: %s", name, value, m_lib.error_string(error));
     }
     if (int error = m_lib.initialize(handle); error < 0)
         throw MediaError(MediaError::Kind::LoadFailed,
@@ -266,7 +264,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
     }
     case MPV_EVENT_SET_PROPERTY_REPLY:
         if (event.error < 0)
-            qCWarning(lcMpv, "setting a property failed: %s", m_lib.error_string(event.error));
+            qCDebug(lcMedia, "setting a property failed: %s", m_lib.error_string(event.error));
         // A volume report follows every request, also one that changed nothing.
         else if (event.reply_userdata == volumeTag)
             m_lib.get_property_async(m_core->handle, volumeTag, "volume", MPV_FORMAT_DOUBLE);
@@ -281,7 +279,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
     case MPV_EVENT_COMMAND_REPLY: {
         if (!m_pending || event.reply_userdata != m_pending->generation) {
             if (event.error < 0)
-                qCWarning(lcMpv, "command failed: %s", m_lib.error_string(event.error));
+                qCDebug(lcMedia, "command failed: %s", m_lib.error_string(event.error));
             break;
         }
         if (event.error < 0) {
@@ -333,7 +331,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
     case MPV_EVENT_LOG_MESSAGE: {
         const auto &message = *static_cast<const mpv_event_log_message *>(event.data);
         const QString text = QString::fromUtf8(message.text).trimmed();
-        qCWarning(lcMpv, "[%s] %s", message.prefix, qUtf8Printable(text));
+        qCDebug(lcMedia, "[%s] %s", message.prefix, qUtf8Printable(text));
         m_recentLog.append(text);
         while (m_recentLog.size() > logLines)
             m_recentLog.removeFirst();

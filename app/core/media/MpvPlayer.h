@@ -8,7 +8,7 @@
 // context (libmpv fails to set up video otherwise), so open() waits for the item to be shown.
 // The end of a file stays loaded and paused on its last frame rather than unloading.
 
-#include "MediaPlayer.h"
+#include "core/media/MediaPlayer.h"
 
 #include <QUrl>
 

@@ -1,9 +1,9 @@
-#include "MpvVideoItem.h"
+#include "core/media/MpvVideoItem.h"
 
-#include "MpvCore.h"
-#include "MpvPlayer.h"
+#include "core/logging/Logging.h"
+#include "core/media/MpvCore.h"
+#include "core/media/MpvPlayer.h"
 
-#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
@@ -15,8 +15,6 @@
 
 #include <atomic>
 #include <mutex>
-
-Q_LOGGING_CATEGORY(lcVideo, "velmo.media.video")
 
 namespace velmo {
 
@@ -133,7 +131,7 @@ private:
         };
         const MpvLibrary &lib = m_core->lib;
         if (int error = lib.render_context_create(&m_context, m_core->handle, params); error < 0) {
-            qCCritical(lcVideo, "VIDEO WILL NOT BE SHOWN: libmpv's OpenGL renderer failed: %s",
+            qCCritical(lcMedia, "VIDEO WILL NOT BE SHOWN: libmpv's OpenGL renderer failed: %s",
                 lib.error_string(error));
             m_context = nullptr;
             m_failed = true;
@@ -184,7 +182,7 @@ void MpvVideoItem::setPlayer(MpvPlayer *player)
     m_keepAwake.setPlayer(player);
     if (player) {
         if (!player->hasVideo())
-            qCWarning(lcVideo, "MpvVideoItem: the player was created without video");
+            qCWarning(lcMedia, "MpvVideoItem: the player was created without video");
         // The renderer lets go of the render context, and with it the core, at its next sync.
         connect(player, &MpvPlayer::disposed, this, &QQuickItem::update);
         connect(player, &QObject::destroyed, this, &QQuickItem::update);
@@ -206,7 +204,7 @@ QSGNode *MpvVideoItem::updatePaintNode(QSGNode *node, UpdatePaintNodeData *data)
 
     static std::atomic<bool> warned { false };
     if (!warned.exchange(true)) {
-        qCCritical(lcVideo,
+        qCCritical(lcMedia,
             "VIDEO WILL NOT BE SHOWN: the window renders with graphics API %d, not OpenGL. Call "
             "QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL) before creating the "
             "window (and do not force the software or offscreen scene graph).",

@@ -8,7 +8,7 @@
 // While its player plays it keeps the screen awake, and it pauses the player when the application
 // goes to the background (see ScreenKeepAwake).
 
-#include "ScreenKeepAwake.h"
+#include "core/media/ScreenKeepAwake.h"
 
 #include <QPointer>
 #include <QQuickFramebufferObject>

@@ -1,6 +1,6 @@
-#include "ScreenKeepAwake.h"
+#include "core/media/ScreenKeepAwake.h"
 
-#include "MediaPlayer.h"
+#include "core/media/MediaPlayer.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

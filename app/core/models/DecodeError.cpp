@@ -1,4 +1,4 @@
-#include "DecodeError.h"
+#include "core/models/DecodeError.h"
 
 namespace velmo {
 

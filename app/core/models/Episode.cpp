@@ -1,6 +1,6 @@
-#include "Episode.h"
+#include "core/models/Episode.h"
 
-#include "JsonValues.h"
+#include "core/models/JsonValues.h"
 
 namespace velmo {
 

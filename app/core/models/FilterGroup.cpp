@@ -1,6 +1,6 @@
-#include "FilterGroup.h"
+#include "core/models/FilterGroup.h"
 
-#include "JsonValues.h"
+#include "core/models/JsonValues.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,6 +1,6 @@
-#include "HomeData.h"
+#include "core/models/HomeData.h"
 
-#include "JsonValues.h"
+#include "core/models/JsonValues.h"
 
 namespace velmo {
 

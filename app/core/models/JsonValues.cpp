@@ -1,4 +1,4 @@
-#include "JsonValues.h"
+#include "core/models/JsonValues.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 // The lenient scalar rules and the strict list rule that every record decoder shares. Internal to
 // the models library; nothing outside app/core/models should include this.
 
-#include "DecodeError.h"
+#include "core/models/DecodeError.h"
 
 #include <QAnyStringView>
 #include <QJsonArray>

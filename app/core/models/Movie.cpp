@@ -1,6 +1,6 @@
-#include "Movie.h"
+#include "core/models/Movie.h"
 
-#include "JsonValues.h"
+#include "core/models/JsonValues.h"
 
 #include <QJsonValue>
 

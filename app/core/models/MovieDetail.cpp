@@ -1,6 +1,6 @@
-#include "MovieDetail.h"
+#include "core/models/MovieDetail.h"
 
-#include "JsonValues.h"
+#include "core/models/JsonValues.h"
 
 namespace velmo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Episode.h"
-#include "Movie.h"
+#include "core/models/Episode.h"
+#include "core/models/Movie.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "MoviePage.h"
+#include "core/models/MoviePage.h"
 
-#include "JsonValues.h"
+#include "core/models/JsonValues.h"
 
 namespace velmo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Movie.h"
+#include "core/models/Movie.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "KvStore.h"
+#include "core/store/KvStore.h"
 
-#include "KvWriter.h"
+#include "core/store/KvWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,6 @@
-#include "KvWriter.h"
+#include "core/store/KvWriter.h"
+
+#include "core/logging/Logging.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -6,8 +8,6 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
-
-#include <cstdio>
 
 namespace velmo {
 
@@ -50,9 +50,8 @@ bool bindText(sqlite3_stmt *stmt, int index, const QString &text)
 
 void report(const QString &line)
 {
-    // One line, even when SQLite's own message spans several.
-    std::fprintf(stderr, "velmo store: %s\n", line.simplified().toLocal8Bit().constData());
-    std::fflush(stderr);
+    // One line, even when SQLite's own message spans several: the user's data is at stake.
+    qCWarning(lcStore, "%s", qUtf8Printable(line.simplified()));
 }
 
 } // namespace

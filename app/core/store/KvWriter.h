@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KvStore.h"
+#include "core/store/KvStore.h"
 
 #include <QFuture>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "Store.h"
+#include "core/store/Store.h"
 
-#include "KvStore.h"
+#include "core/store/KvStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "AppTheme.h"
+#include "core/theme/AppTheme.h"
 
-#include "AppPlatform.h"
-#include "ServiceConfig.h"
+#include "core/config/ServiceConfig.h"
+#include "platform/device/AppPlatform.h"
 
 namespace velmo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextStyle.h"
+#include "core/theme/TextStyle.h"
 
 #include <QColor>
 #include <QObject>

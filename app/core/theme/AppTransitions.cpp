@@ -1,6 +1,6 @@
-#include "AppTransitions.h"
+#include "core/theme/AppTransitions.h"
 
-#include "AppPlatform.h"
+#include "platform/device/AppPlatform.h"
 
 namespace velmo {
 

@@ -1,4 +1,4 @@
-#include "TextStyle.h"
+#include "core/theme/TextStyle.h"
 
 namespace velmo {
 

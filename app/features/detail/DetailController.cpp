@@ -1,8 +1,8 @@
-#include "DetailController.h"
+#include "features/detail/DetailController.h"
 
-#include "Api.h"
-#include "Store.h"
-#include "TimeText.h"
+#include "core/api/Api.h"
+#include "core/store/Store.h"
+#include "widgets/TimeText.h"
 
 #include <QPointer>
 #include <QVariantMap>

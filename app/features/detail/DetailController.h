@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models.h"
-#include "RecordValues.h"
+#include "core/models/Models.h"
+#include "widgets/RecordValues.h"
 
 #include <QObject>
 #include <QVariantList>

@@ -1,6 +1,6 @@
-#include "HomeController.h"
+#include "features/home/HomeController.h"
 
-#include "Api.h"
+#include "core/api/Api.h"
 
 #include <QPointer>
 

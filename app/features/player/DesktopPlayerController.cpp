@@ -1,10 +1,10 @@
-#include "DesktopPlayerController.h"
+#include "features/player/DesktopPlayerController.h"
 
-#include "Api.h"
-#include "MediaPlayer.h"
-#include "MpvPlayer.h"
-#include "Store.h"
-#include "TimeText.h"
+#include "core/api/Api.h"
+#include "core/media/MediaPlayer.h"
+#include "core/media/MpvPlayer.h"
+#include "core/store/Store.h"
+#include "widgets/TimeText.h"
 
 #include <algorithm>
 #include <cmath>

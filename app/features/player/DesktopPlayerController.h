@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MediaPlayer.h"
+#include "core/media/MediaPlayer.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MediaPlayer.h"
-#include "MpvPlayer.h"
-#include "MpvVideoItem.h"
+#include "core/media/MediaPlayer.h"
+#include "core/media/MpvPlayer.h"
+#include "core/media/MpvVideoItem.h"
 
 #include <QtQml/qqml.h>
 #include <qqmlintegration.h>

@@ -1,6 +1,6 @@
-#include "SplashController.h"
+#include "features/splash/SplashController.h"
 
-#include "Api.h"
+#include "core/api/Api.h"
 
 #include <QPointer>
 #include <qcorotask.h>

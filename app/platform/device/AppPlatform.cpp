@@ -1,4 +1,4 @@
-#include "AppPlatform.h"
+#include "platform/device/AppPlatform.h"
 
 #include <QMetaEnum>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceKind.h"
+#include "platform/device/DeviceKind.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
