@@ -132,7 +132,7 @@ private slots:
     void moviesQueryAndKey();
     void filters_data();
     void filters();
-    void emptyFiltersAreKeptForThirtyMinutes();
+    void incompleteFiltersAreAskedForAgain();
     void detailRouting_data();
     void detailRouting();
 
@@ -431,23 +431,26 @@ void TestApi::filters_data()
     QTest::addColumn<int>("marloStatus");
     QTest::addColumn<QByteArray>("marloBody");
     QTest::addColumn<QString>("groups");
+    QTest::addColumn<bool>("kept");
 
     const QByteArray velmo
         = R"({"ok":1,"rayun":[{"id":1,"name":"A"}],"turi":[{"id":2,"name":"B"}]})";
     const QByteArray marlo
         = R"({"groups":[{"key":"tf","name":"M","items":[{"id":"x","name":"X"}]}]})";
-    QTest::newRow("both answer") << 200 << velmo << 200 << marlo << "rayun|turi|tf:marlo";
-    QTest::newRow("first fails") << 500 << velmo << 200 << marlo << "tf:marlo";
-    QTest::newRow("second fails") << 200 << velmo << 404 << marlo << "rayun|turi";
-    QTest::newRow("both fail") << 500 << velmo << 500 << marlo << "";
+    QTest::newRow("both answer") << 200 << velmo << 200 << marlo << "rayun|turi|tf:marlo" << true;
+    QTest::newRow("both answer, no groups")
+        << 200 << QByteArray(R"({"ok":1})") << 200 << QByteArray(R"({"groups":[]})") << "" << true;
+    QTest::newRow("first fails") << 500 << velmo << 200 << marlo << "tf:marlo" << false;
+    QTest::newRow("second fails") << 200 << velmo << 404 << marlo << "rayun|turi" << false;
+    QTest::newRow("both fail") << 500 << velmo << 500 << marlo << "" << false;
     QTest::newRow("first is not an object")
-        << 200 << QByteArray("[1]") << 200 << marlo << "tf:marlo";
+        << 200 << QByteArray("[1]") << 200 << marlo << "tf:marlo" << false;
     QTest::newRow("first breaks after a group")
         << 200 << QByteArray(R"({"rayun":[{"id":1}],"turi":[1]})") << 200 << marlo
-        << "rayun|tf:marlo";
+        << "rayun|tf:marlo" << false;
     QTest::newRow("second breaks after a group")
         << 200 << velmo << 200 << QByteArray(R"({"groups":[{"key":"tf","items":[]},5]})")
-        << "rayun|turi|tf:marlo";
+        << "rayun|turi|tf:marlo" << false;
 }
 
 void TestApi::filters()
@@ -457,6 +460,7 @@ void TestApi::filters()
     QFETCH(int, marloStatus);
     QFETCH(QByteArray, marloBody);
     QFETCH(QString, groups);
+    QFETCH(bool, kept);
 
     Rig rig;
     rig.service.answer(QStringLiteral("/api/movies/filters"), velmoStatus, velmoBody);
@@ -466,9 +470,11 @@ void TestApi::filters()
     QCOMPARE(groupsText(**out.value), groups);
     QCOMPARE(rig.service.count(QStringLiteral("/api/movies/filters")), 1);
     QCOMPARE(rig.service.count(QStringLiteral("/api/mix/tfilters")), 1);
+    QCOMPARE(rig.api.cachedKeys().contains(QStringLiteral("filters")), kept);
 }
 
-void TestApi::emptyFiltersAreKeptForThirtyMinutes()
+// Only a load in which both halves answered is kept; anything less is asked for again at once.
+void TestApi::incompleteFiltersAreAskedForAgain()
 {
     Rig rig;
     rig.service.answer(QStringLiteral("/api/movies/filters"), 500, "{}");
@@ -477,10 +483,17 @@ void TestApi::emptyFiltersAreKeptForThirtyMinutes()
     QVERIFY2(first.ok(), first.describe());
     QVERIFY(first.value->get()->isEmpty());
 
-    rig.now += 1'799'999;
-    QVERIFY(run(rig.api.filters()).ok());
-    QCOMPARE(rig.service.seen.size(), 2);
+    // The service is back a moment later: both halves are asked for again.
     rig.now += 1;
+    rig.service.answer(QStringLiteral("/api/movies/filters"), R"({"ok":1,"turi":[{"id":1}]})");
+    rig.service.answer(QStringLiteral("/api/mix/tfilters"), R"({"groups":[]})");
+    const Outcome<FilterGroupsPtr> second = run(rig.api.filters());
+    QVERIFY2(second.ok(), second.describe());
+    QCOMPARE(groupsText(**second.value), QStringLiteral("turi"));
+    QCOMPARE(rig.service.seen.size(), 4);
+
+    // That complete answer is kept for the freshness period.
+    rig.now += Api::kFiltersFreshMs - 1;
     QVERIFY(run(rig.api.filters()).ok());
     QCOMPARE(rig.service.seen.size(), 4);
 }

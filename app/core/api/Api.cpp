@@ -190,25 +190,33 @@ QCoro::Task<MoviePagePtr> Api::loadMovies(QueryItems query, int page)
 
 QCoro::Task<FilterGroupsPtr> Api::filters()
 {
-    return cached<FilterGroupsPtr>(
-        QStringLiteral("filters"), kFiltersFreshMs, [this] { return loadFilters(); });
+    // A load with a failed half is handed out but not kept, so that a short outage does not hide
+    // the filters for the whole freshness period.
+    const FilterLoad load = co_await cached<FilterLoad>(
+        QStringLiteral("filters"), kFiltersFreshMs, [this] { return loadFilters(); },
+        [](const FilterLoad &result) { return result.complete; });
+    co_return load.groups;
 }
 
-QCoro::Task<FilterGroupsPtr> Api::loadFilters()
+QCoro::Task<Api::FilterLoad> Api::loadFilters()
 {
     // Each half keeps what it decoded before a failure; a failure only ends that half.
     QList<FilterGroup> groups;
+    int answered = 0;
     try {
         const JsonResponse response = co_await raw(QStringLiteral("/movies/filters"));
         FilterGroup::appendVelmoJson(response.raw, groups);
+        ++answered;
     } catch (const std::exception &) {
     }
     try {
         const JsonResponse response = co_await raw(QStringLiteral("/mix/tfilters"));
         FilterGroup::appendMarloJson(objectOf(response), groups);
+        ++answered;
     } catch (const std::exception &) {
     }
-    co_return std::make_shared<const QList<FilterGroup>>(std::move(groups));
+    co_return FilterLoad { std::make_shared<const QList<FilterGroup>>(std::move(groups)),
+        answered == 2 };
 }
 
 QCoro::Task<MovieDetailPtr> Api::detail(QString id)

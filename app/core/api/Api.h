@@ -86,9 +86,11 @@ public:
     QCoro::Task<JsonResponse> raw(QString path, QueryItems query = {});
 
     // A stored result younger than freshMs, else the request for key already under way, else a
-    // new load whose success is stored. Failures reach every waiting caller and are not stored.
+    // new load whose success is stored (when `keep` is given, only a result it accepts). Failures
+    // reach every waiting caller and are not stored.
     template<typename T>
-    QCoro::Task<T> cached(QString key, qint64 freshMs, std::function<QCoro::Task<T>()> load);
+    QCoro::Task<T> cached(QString key, qint64 freshMs, std::function<QCoro::Task<T>()> load,
+        std::function<bool(const T &)> keep = {});
 
     void trimCache();
 
@@ -108,11 +110,18 @@ private:
     };
 
     template<typename T>
-    QCoro::Task<> runLoad(QString key, std::function<QCoro::Task<T>()> load, Pending<T> pending);
+    QCoro::Task<> runLoad(QString key, std::function<QCoro::Task<T>()> load,
+        std::function<bool(const T &)> keep, Pending<T> pending);
+
+    // The filter groups and whether both of their requests answered in full.
+    struct FilterLoad {
+        FilterGroupsPtr groups;
+        bool complete = false;
+    };
 
     QCoro::Task<HomeDataPtr> loadHome();
     QCoro::Task<MoviePagePtr> loadMovies(QueryItems query, int page);
-    QCoro::Task<FilterGroupsPtr> loadFilters();
+    QCoro::Task<FilterLoad> loadFilters();
     QCoro::Task<MovieDetailPtr> loadDetail(QString id);
     QCoro::Task<PlayInfoPtr> loadPlay(QString id, int ep);
 
@@ -127,7 +136,8 @@ private:
 };
 
 template<typename T>
-QCoro::Task<T> Api::cached(QString key, qint64 freshMs, std::function<QCoro::Task<T>()> load)
+QCoro::Task<T> Api::cached(QString key, qint64 freshMs, std::function<QCoro::Task<T>()> load,
+    std::function<bool(const T &)> keep)
 {
     const auto stored = m_cache.constFind(key);
     if (stored != m_cache.cend() && m_clock() - stored->storedAt < freshMs) {
@@ -141,13 +151,14 @@ QCoro::Task<T> Api::cached(QString key, qint64 freshMs, std::function<QCoro::Tas
         pending = std::any_cast<Pending<T>>(*running);
     } else {
         m_inflight.insert(key, pending);
-        runLoad<T>(key, std::move(load), pending);
+        runLoad<T>(key, std::move(load), std::move(keep), pending);
     }
     co_return co_await pending;
 }
 
 template<typename T>
-QCoro::Task<> Api::runLoad(QString key, std::function<QCoro::Task<T>()> load, Pending<T> pending)
+QCoro::Task<> Api::runLoad(QString key, std::function<QCoro::Task<T>()> load,
+    std::function<bool(const T &)> keep, Pending<T> pending)
 {
     std::optional<T> value;
     std::exception_ptr error;
@@ -160,8 +171,10 @@ QCoro::Task<> Api::runLoad(QString key, std::function<QCoro::Task<T>()> load, Pe
     if (running != m_inflight.cend() && std::any_cast<Pending<T>>(*running).sameAs(pending))
         m_inflight.erase(running);
     if (value) {
-        m_cache.insert(key, Entry { m_clock(), *value });
-        trimCache();
+        if (!keep || keep(*value)) {
+            m_cache.insert(key, Entry { m_clock(), *value });
+            trimCache();
+        }
         pending.resolve(std::move(*value));
     } else {
         pending.fail(error);
