@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QQueue>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -152,6 +153,29 @@ public:
 
     QList<SeenRequest> seen;
 
+    // Answers that depend on the whole request (its query, say); tried before the fixed ones.
+    std::function<std::optional<Answer>(const SeenRequest &)> route;
+
+    // Requests for these paths are not answered until release() is called for them, so a test
+    // can let answers arrive in the order it wants.
+    QSet<QString> held;
+    int waiting() const { return int(m_waiting.size()); }
+    const SeenRequest &waitingRequest(int index) const { return m_waiting.at(index).request; }
+    // Answers the waiting request at index (in arrival order) with what it would get now.
+    void release(int index)
+    {
+        Waiting waiting = m_waiting.takeAt(index);
+        if (!waiting.socket)
+            return;
+        const Answer answer = answerFor(waiting.request);
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status)
+            + " Status\r\nContent-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(answer.body.size()) + "\r\n";
+        for (const auto &[name, value] : answer.headers)
+            head += name + ": " + value + "\r\n";
+        waiting.socket->write(head + "\r\n" + answer.body);
+    }
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
@@ -161,7 +185,11 @@ protected:
         record.headers = request.headers();
         seen.append(record);
 
-        const Answer answer = m_answers.value(record.path, Answer { 404, "{}", {} });
+        if (held.contains(record.path)) {
+            m_waiting.append(Waiting { record, socket });
+            return true;
+        }
+        const Answer answer = answerFor(record);
         QHttpServerResponder responder = makeResponder(request, socket);
         responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
         responder.writeHeader("Content-Type", "application/json");
@@ -175,8 +203,23 @@ protected:
     void missingHandler(const QHttpServerRequest &, QTcpSocket *) override { }
 
 private:
+    struct Waiting {
+        SeenRequest request;
+        QPointer<QTcpSocket> socket;
+    };
+
+    Answer answerFor(const SeenRequest &request) const
+    {
+        if (route) {
+            if (std::optional<Answer> routed = route(request))
+                return *routed;
+        }
+        return m_answers.value(request.path, Answer { 404, "{}", {} });
+    }
+
     quint16 m_port = 0;
     QHash<QString, Answer> m_answers;
+    QList<Waiting> m_waiting;
 };
 
 // ---------------------------------------------------------------------------------------------
