@@ -8,6 +8,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,8 +53,13 @@ private slots:
     void homeListingsAndImages();
     void marloDetailPlayAndStream();
     void directAddressesAndRanges();
+    void catalogueSize_data();
+    void catalogueSize();
+    void catalogueSizeOutOfRange();
 
 private:
+    // Another service on the same clips, with options of its own; its origin, or empty.
+    QString startAnother(QProcess &service, const QStringList &options);
     Answer get(const QString &address, const QByteArray &range = {}, bool head = false);
     QJsonObject json(const QString &apiPath);
     QString absolute(const QString &address) const;
@@ -311,6 +318,101 @@ void TestDemoService::directAddressesAndRanges()
     const Answer beyond = get(mp4, "bytes=" + size + "-");
     QCOMPARE(beyond.status, 416);
     QCOMPARE(beyond.header("Content-Range"), "bytes */" + size);
+}
+
+QString TestDemoService::startAnother(QProcess &service, const QStringList &options)
+{
+    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.start(QStringLiteral(DEMO_SERVICE_PATH),
+        QStringList { "--port", "0", "--media-dir", m_media.path() } + options);
+    QByteArray out;
+    while (!out.contains('\n')) {
+        if (!service.waitForReadyRead(60000))
+            return {};
+        out += service.readAllStandardOutput();
+    }
+    const QString line = QString::fromUtf8(out.left(out.indexOf('\n')));
+    return line.startsWith(u"listening on ") ? line.mid(13) : QString();
+}
+
+void TestDemoService::catalogueSize_data()
+{
+    QTest::addColumn<int>("titles");
+    QTest::newRow("1000") << 1000;
+    QTest::newRow("5000") << 5000;
+}
+
+// Every title once in the listing, the filters and search at that size, and the titles the
+// README names still there.
+void TestDemoService::catalogueSize()
+{
+    QFETCH(int, titles);
+    QProcess service;
+    const QString origin = startAnother(service, { "--titles", QString::number(titles) });
+    QVERIFY(!origin.isEmpty());
+    const QString saved = std::exchange(m_origin, origin);
+    const auto restore = qScopeGuard([&] {
+        m_origin = saved;
+        service.terminate();
+        service.waitForFinished(10000);
+    });
+
+    const QJsonObject home = json("/home");
+    QCOMPARE(text(home["stats"]["movies"]).toInt(), titles);
+    const QJsonObject first = json("/mix/movies?page=1&size=24");
+    QCOMPARE(first["total"].toInt(), titles);
+    QCOMPARE(first["pages"].toInt(), (titles + 23) / 24);
+    QCOMPARE(titleId(first["items"][0].toObject()), QStringLiteral("1001"));
+
+    QSet<QString> ids, names;
+    for (int page = 1; page <= (titles + 99) / 100; ++page) {
+        const QJsonArray items
+            = json(QStringLiteral("/mix/movies?page=%1&size=100").arg(page))["items"].toArray();
+        for (const QJsonValue &m : items) {
+            ids.insert(titleId(m.toObject()));
+            names.insert(titleName(m.toObject()));
+        }
+    }
+    QCOMPARE(ids.size(), titles);
+    QCOMPARE(names.size(), titles);
+
+    // The own types and the relayed types each split their part of the catalogue.
+    int own = 0, relayed = 0;
+    for (int turi = 1; turi <= 4; ++turi)
+        own += json(QStringLiteral("/mix/movies?page=1&size=1&turi=%1").arg(turi))["total"].toInt();
+    for (int k = 1; k <= 4; ++k)
+        relayed += json(QStringLiteral("/mix/movies?page=1&size=1&tf=k%1").arg(k))["total"].toInt();
+    QCOMPARE(own, titles * 5 / 8);
+    QCOMPARE(relayed, titles - titles * 5 / 8);
+
+    // A name of the last page is found by search.
+    const QJsonArray last
+        = json(QStringLiteral("/mix/movies?page=%1&size=24").arg((titles + 23) / 24))["items"]
+              .toArray();
+    QVERIFY(!last.isEmpty());
+    const QString name = titleName(last.last().toObject());
+    QUrl search(m_origin + "/api/mix/movies");
+    search.setQuery(QUrlQuery { { "page", "1" }, { "size", "36" }, { "q", name } });
+    const QJsonArray found = QJsonDocument::fromJson(get(search.toString(QUrl::FullyEncoded)).body)
+                                 .object()["items"]
+                                 .toArray();
+    QVERIFY(std::any_of(found.begin(), found.end(),
+        [&](const QJsonValue &m) { return titleName(m.toObject()) == name; }));
+
+    QCOMPARE(json("/movies/1002")["episodes"].toArray().size(), 24);
+    QCOMPARE(json("/mix/tdetail/t5002")["playReady"], QJsonValue(false));
+    QVERIFY(!json("/mix/tdetail/t5005")["related"].toArray().isEmpty());
+}
+
+void TestDemoService::catalogueSizeOutOfRange()
+{
+    for (const char *titles : { "19", "20001", "many" }) {
+        QProcess service;
+        service.start(QStringLiteral(DEMO_SERVICE_PATH),
+            { "--port", "0", "--media-dir", m_media.path(), "--titles", titles });
+        QVERIFY(service.waitForFinished(30000));
+        QCOMPARE(service.exitCode(), 2);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDemoService)

@@ -53,8 +53,6 @@ const QStringList &sentences()
     return list;
 }
 
-constexpr int kVelmoCount = 200;
-constexpr int kMarloCount = 120;
 constexpr int kFilm = 0, kSeries = 1, kCartoon = 2, kDocumentary = 3;
 
 // Episodes 1..count; the last notReady ones are still to come, and from vipFrom on they need
@@ -97,15 +95,16 @@ QList<int> Catalogue::years()
     return out;
 }
 
-Catalogue::Catalogue(quint32 seed)
+Catalogue::Catalogue(quint32 seed, int titleCount)
 {
-    build(seed);
+    build(seed, qBound(kMinTitles, titleCount, kMaxTitles));
     buildFeed();
 }
 
-void Catalogue::build(quint32 seed)
+void Catalogue::build(quint32 seed, int titleCount)
 {
     QRandomGenerator rng(seed);
+    const int velmoCount = titleCount * 5 / 8;
 
     // Every name is a distinct pair of words: "adjective noun" or "noun ۋە noun".
     QStringList names;
@@ -118,15 +117,24 @@ void Catalogue::build(quint32 seed)
             if (a != b && rng.bounded(6) == 0)
                 names << a + andWord + b;
     std::shuffle(names.begin(), names.end(), rng);
+    if (names.size() < titleCount) {
+        // Large catalogues also get three-word names: "adjective noun ۋە noun".
+        QStringList longer;
+        for (const QString &a : adjectives())
+            for (const QString &n : nouns())
+                for (const QString &m : nouns())
+                    if (n != m)
+                        longer << a + u' ' + n + andWord + m;
+        std::shuffle(longer.begin(), longer.end(), rng);
+        names += longer.mid(0, titleCount - names.size());
+    }
 
     QList<Title> all;
-    const int total = kVelmoCount + kMarloCount;
-    for (int i = 0; i < total; ++i) {
+    for (int i = 0; i < titleCount; ++i) {
         Title t;
-        const bool marlo = i >= kVelmoCount;
+        const bool marlo = i >= velmoCount;
         t.source = marlo ? Source::Marlo : Source::Velmo;
-        t.id
-            = marlo ? QStringLiteral("t%1").arg(5001 + i - kVelmoCount) : QString::number(1001 + i);
+        t.id = marlo ? QStringLiteral("t%1").arg(5001 + i - velmoCount) : QString::number(1001 + i);
         t.name = names.at(i);
         const int roll = rng.bounded(100);
         t.turi = roll < 40 ? kFilm : roll < 70 ? kSeries : roll < 85 ? kCartoon : kDocumentary;
@@ -221,17 +229,42 @@ void Catalogue::build(quint32 seed)
     for (qsizetype i = 0; i < m_titles.size(); ++i)
         m_index.insert(m_titles.at(i).id, i);
 
-    // Related titles: mostly the same type, a couple of others.
-    for (Title &t : m_titles) {
-        QStringList same, other;
-        for (const Title &o : std::as_const(m_titles)) {
-            if (o.id == t.id)
-                continue;
-            (o.turi == t.turi ? same : other) << o.id;
+    relate(rng);
+}
+
+// Related titles: six of the same type and two of others, drawn at random (linear in the size of
+// the catalogue, so large ones start quickly).
+void Catalogue::relate(QRandomGenerator &rng)
+{
+    QHash<int, QList<qsizetype>> byType;
+    for (qsizetype i = 0; i < m_titles.size(); ++i)
+        byType[m_titles.at(i).turi].append(i);
+    // `want` distinct titles of the pool that fit, other than self; `candidates` of them exist.
+    const auto draw = [&rng, this](qsizetype self, qsizetype want, qsizetype candidates,
+                          qsizetype poolSize, auto poolAt, auto fits) {
+        QList<qsizetype> chosen;
+        want = std::min(want, candidates);
+        while (chosen.size() < want) {
+            const qsizetype pick = poolAt(qsizetype(rng.bounded(quint32(poolSize))));
+            if (pick != self && fits(pick) && !chosen.contains(pick))
+                chosen.append(pick);
         }
-        std::shuffle(same.begin(), same.end(), rng);
-        std::shuffle(other.begin(), other.end(), rng);
-        t.related = same.mid(0, 6) + other.mid(0, 2);
+        QStringList ids;
+        for (qsizetype index : chosen)
+            ids << m_titles.at(index).id;
+        return ids;
+    };
+    const qsizetype count = m_titles.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const int type = m_titles.at(i).turi;
+        const QList<qsizetype> &same = byType[type];
+        QStringList related = draw(
+            i, 6, same.size() - 1, same.size(), [&same](qsizetype k) { return same.at(k); },
+            [](qsizetype) { return true; });
+        related += draw(
+            i, 2, count - same.size(), count, [](qsizetype k) { return k; },
+            [this, type](qsizetype k) { return m_titles.at(k).turi != type; });
+        m_titles[i].related = related;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 
@@ -71,7 +72,13 @@ struct ListQuery {
 
 class Catalogue {
 public:
-    explicit Catalogue(quint32 seed);
+    static constexpr int kDefaultTitles = 320;
+    // The fixed titles of the README need a few of each source.
+    static constexpr int kMinTitles = 20;
+    static constexpr int kMaxTitles = 20000;
+
+    // titleCount is clamped to kMinTitles..kMaxTitles; five in eight are the own catalogue's.
+    explicit Catalogue(quint32 seed, int titleCount = kDefaultTitles);
 
     const QList<Title> &titles() const { return m_titles; }
     const Title *find(const QString &id) const;
@@ -91,7 +98,8 @@ public:
     static QString marloRegionValue(int rayun) { return QStringLiteral("c%1").arg(rayun + 1); }
 
 private:
-    void build(quint32 seed);
+    void build(quint32 seed, int titleCount);
+    void relate(QRandomGenerator &rng);
     void buildFeed();
 
     QList<Title> m_titles;

@@ -48,10 +48,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption seedOption(QStringLiteral("seed"),
         QStringLiteral("Seed of the generated catalogue."), QStringLiteral("N"),
         QStringLiteral("88"));
+    const QCommandLineOption titlesOption(QStringLiteral("titles"),
+        QStringLiteral("Number of titles in the catalogue (%1 to %2).")
+            .arg(demo::Catalogue::kMinTitles)
+            .arg(demo::Catalogue::kMaxTitles),
+        QStringLiteral("N"), QString::number(demo::Catalogue::kDefaultTitles));
     const QCommandLineOption verboseOption(
         QStringLiteral("verbose"), QStringLiteral("Log every request on stderr."));
     parser.addOptions({ portOption, addressOption, delayOption, failOption, mediaOption, seedOption,
-        verboseOption });
+        titlesOption, verboseOption });
     parser.process(app);
 
     bool ok = false;
@@ -71,6 +76,11 @@ int main(int argc, char *argv[])
     const quint32 seed = parser.value(seedOption).toUInt(&ok);
     if (!ok)
         return fail(QStringLiteral("bad --seed"));
+    const int titles = parser.value(titlesOption).toInt(&ok);
+    if (!ok || titles < demo::Catalogue::kMinTitles || titles > demo::Catalogue::kMaxTitles)
+        return fail(QStringLiteral("bad --titles (%1..%2)")
+                        .arg(demo::Catalogue::kMinTitles)
+                        .arg(demo::Catalogue::kMaxTitles));
     options.verbose = parser.isSet(verboseOption);
     options.mediaDir = parser.value(mediaOption);
     if (options.mediaDir.isEmpty()) {
@@ -82,7 +92,7 @@ int main(int argc, char *argv[])
     // Before listening, so that a client never meets half-made clips.
     demo::prepareMedia(options.mediaDir);
 
-    const demo::Catalogue catalogue(seed);
+    const demo::Catalogue catalogue(seed, titles);
     demo::DemoServer server(catalogue, options);
     const quint16 bound = server.listen(address, quint16(port));
     if (bound == 0)
