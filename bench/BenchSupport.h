@@ -103,12 +103,15 @@ inline ProgramRun programRun(const QUrl &url)
     return run;
 }
 
-// Starts the demo catalogue service on a free port; its origin, or empty when it did not start.
-inline QString startDemoService(QProcess &service, const QString &program, const QString &mediaDir)
+// Starts the demo catalogue service on a free port, with any further options of its own; its
+// origin, or empty when it did not start.
+inline QString startDemoService(QProcess &service, const QString &program, const QString &mediaDir,
+    const QStringList &options = {})
 {
     service.setProgram(program);
-    service.setArguments(
-        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--media-dir"), mediaDir });
+    service.setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0"),
+                             QStringLiteral("--media-dir"), mediaDir }
+        + options);
     service.start();
     QElapsedTimer waited;
     waited.start();
@@ -126,13 +129,13 @@ inline QString startDemoService(QProcess &service, const QString &program, const
 
 // A private data and cache folder, and the demo service the app under test talks to (through
 // VELMO_SERVICE_ORIGIN). Call before anything reads the store or the service settings.
-inline QString startAppAgainstDemoService(
-    const QTemporaryDir &home, QProcess &service, const QString &program)
+inline QString startAppAgainstDemoService(const QTemporaryDir &home, QProcess &service,
+    const QString &program, const QStringList &options = {})
 {
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
     const QString origin = startDemoService(
-        service, program, QDir::tempPath() + QStringLiteral("/velmo-bench-media"));
+        service, program, QDir::tempPath() + QStringLiteral("/velmo-bench-media"), options);
     if (origin.isEmpty())
         std::fprintf(stderr, "bench: the demo service did not start\n");
     else
