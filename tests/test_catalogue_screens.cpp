@@ -11,6 +11,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -303,6 +305,28 @@ private slots:
         c.setStandalone(true);
         QVERIFY(!c.showClearChip());
         QVERIFY(settled(c));
+    }
+
+    // A view declares the controller with its settings; it loads once they are all set.
+    void browseStartsWhenDeclaredInQml()
+    {
+        Rig rig;
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent component(&engine);
+        component.setData("import Velmo\nBrowseController { tv: true; standalone: true; "
+                          "title: \"X\"; windowWidth: 1600 }",
+            QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *c = qobject_cast<BrowseController *>(object.get());
+        QVERIFY(c);
+        QVERIFY(settled(*c));
+        QCOMPARE(rig.listings(), QStringList { u"page=1&size=30"_s });
+        QCOMPARE(c->columns(), 8);
+        QCOMPARE(c->heading(), u"X"_s);
+        QCOMPARE(object->property("body").toInt(), int(BrowseController::Grid));
+        QCOMPARE(object->property("items").value<MovieListModel *>()->count(), 30);
     }
 
     // ---- Browse: first page and paging --------------------------------------------------------
