@@ -16,9 +16,10 @@ trap 'rm -rf "$tmp"' EXIT
 mark() {
   local s=$2
   local badge_h=$(( 120 * s / 100 )) badge_w=$(( 150 * s / 100 ))
-  convert -size ${badge_w}x${badge_h} -define gradient:direction=southeast gradient:'#F0473A-#CB2A20' \
+  # The gradient has no alpha channel of its own: without one, the cut corners turn opaque black.
+  convert -size ${badge_w}x${badge_h} -define gradient:direction=southeast gradient:'#F0473A-#CB2A20' -alpha set \
     \( -size ${badge_w}x${badge_h} xc:none -fill white -draw "roundrectangle 0,0 $((badge_w-1)),$((badge_h-1)) $((26*s/100)),$((26*s/100))" \) \
-    -compose DstIn -composite \
+    -compose DstIn -composite +compose \
     -font "$font" -pointsize $(( 78 * s / 100 )) -fill white -gravity center -annotate +0+2 '88' "$tmp/badge.png"
   convert "$tmp/badge.png" \( +clone -background '#E8352A' -shadow 70x$(( 18 * s / 100 ))+0+0 \) +swap -background none -layers merge +repage "$tmp/badge_glow.png"
   convert -background none -fill white -font "$font" -pointsize $(( 112 * s / 100 )) label:'Velmo' "$tmp/word.png"
