@@ -72,6 +72,29 @@ private slots:
         QVERIFY(c.remainingMs() < 7800);
     }
 
+    void theCarouselStartsAfterTheCountChangesFromZero()
+    {
+        // Shown before the feed arrived (slow first answer, or error view then retry).
+        HeroCarouselController c;
+        c.setInterval(40);
+        c.setAttached(true);
+        c.restartTimer();
+        QVERIFY(!c.timerActive());
+        QSignalSpy spy(&c, &HeroCarouselController::animateTo);
+
+        c.setCount(3);
+        QVERIFY(c.timerActive());
+        QTRY_VERIFY(spy.count() >= 1);
+        QCOMPARE(spy.first(), (QVariantList { 1, 620 }));
+
+        // Down to one banner: nothing to advance to; back up to two: it runs again.
+        c.setCount(1);
+        QVERIFY(!c.timerActive());
+        c.setCount(2);
+        QVERIFY(c.timerActive());
+        QCOMPARE(c.index(), 0);
+    }
+
     void nothingHappensBeforeThePagerIsAttached()
     {
         HeroCarouselController c;

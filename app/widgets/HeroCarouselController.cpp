@@ -16,6 +16,13 @@ void HeroCarouselController::setCount(int count)
         return;
     m_count = count;
     emit countChanged();
+    // New slides start over from the first one; the timer follows the count (banners that
+    // arrive after the carousel exists still advance by themselves).
+    if (m_index != 0) {
+        m_index = 0;
+        emit indexChanged();
+    }
+    restartTimer();
 }
 
 void HeroCarouselController::setAttached(bool attached)

@@ -7,7 +7,7 @@
 namespace velmo {
 
 // Paging rules of the banner carousel: which page to animate to, how fast, and when the 8 s
-// auto-advance restarts (dots and arrows restart it, swipes do not).
+// auto-advance restarts (dots, arrows and a new slide count restart it, swipes do not).
 class HeroCarouselController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,7 +38,7 @@ public:
     Q_INVOKABLE void pageShown(int page);
     // Dots and arrows.
     Q_INVOKABLE void go(int page);
-    // Starts the auto-advance when the carousel is first shown.
+    // Starts the auto-advance over (dots, arrows, and every change of the slide count).
     Q_INVOKABLE void restartTimer();
     // One auto-advance step, as the timer runs it.
     void tick();
