@@ -508,9 +508,11 @@ private slots:
         QCOMPARE(c.showContinue(), shown);
         if (shown)
             QCOMPARE(c.continueTime(), time);
-        for (const QVariant &chip : c.episodes()) {
-            const QVariantMap map = chip.toMap();
-            QCOMPARE(map.value(u"current"_s).toBool(), map.value(u"no"_s).toInt() == first);
+        EpisodeListModel *chips = c.episodes();
+        for (int row = 0; row < chips->rowCount(); ++row) {
+            const QModelIndex i = chips->index(row);
+            QCOMPARE(i.data(EpisodeListModel::CurrentRole).toBool(),
+                i.data(EpisodeListModel::NumberRole).toInt() == first);
         }
     }
 
@@ -599,11 +601,10 @@ private slots:
         QVERIFY(open(c, id));
         QVERIFY(c.hasDetail());
         QStringList shownTags;
-        for (const QVariant &tag : c.tags()) {
-            const QVariantMap map = tag.toMap();
-            shownTags << map.value(u"text"_s).toString()
-                    + (map.value(u"accent"_s).toBool() ? u"*"_s : QString())
-                    + (map.value(u"gold"_s).toBool() ? u"$"_s : QString());
+        for (const QVariant &value : c.tags()) {
+            const auto tag = value.value<TagValue>();
+            shownTags << tag.text + (tag.accent ? u"*"_s : QString())
+                    + (tag.gold ? u"$"_s : QString());
         }
         QCOMPARE(shownTags, tags);
         QCOMPARE(c.playTotal(), playTotal);

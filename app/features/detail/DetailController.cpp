@@ -5,7 +5,6 @@
 #include "widgets/TimeText.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
@@ -31,38 +30,20 @@ MovieValue DetailController::movie() const
     return m_detail ? MovieValue(MoviePtr(m_detail, &m_detail->movie)) : MovieValue();
 }
 
-QVariantList DetailController::tags() const
+QList<TagValue> DetailController::tagsOf(const Movie &m)
 {
-    QVariantList list;
-    if (!m_detail)
-        return list;
-    const Movie &m = m_detail->movie;
-    const auto tag = [&list](const QString &text, bool accent, bool gold) {
-        list.append(QVariantMap { { "text", text }, { "accent", accent }, { "gold", gold } });
-    };
+    QList<TagValue> tags;
     if (m.source == QLatin1String("marlo"))
-        tag(QStringLiteral("Marlo"), true, false);
+        tags.append({ QStringLiteral("Marlo"), true, false });
     const QString typeLine = m.typeLine();
     if (!typeLine.isEmpty())
-        tag(typeLine, false, false);
+        tags.append({ typeLine, false, false });
     if (m.score > 0)
-        tag(MovieValue::oneDecimal(m.score), false, true);
-    tag(QString::number(m.kisimLength) + QStringLiteral(" قىسىم"), false, false);
+        tags.append({ MovieValue::oneDecimal(m.score), false, true });
+    tags.append({ QString::number(m.kisimLength) + QStringLiteral(" قىسىم"), false, false });
     if (!m.isMarlo() && m.vip)
-        tag(QStringLiteral("VIP"), false, true);
-    return list;
-}
-
-QVariantList DetailController::episodes() const
-{
-    QVariantList list;
-    list.reserve(m_episodes.size());
-    for (const Episode &e : m_episodes) {
-        const bool playable = e.ready && !e.vip;
-        list.append(QVariantMap { { "no", e.no }, { "current", e.no == m_first },
-            { "locked", e.vip || !e.ready }, { "playable", playable } });
-    }
-    return list;
+        tags.append({ QStringLiteral("VIP"), false, true });
+    return tags;
 }
 
 QVariantList DetailController::related() const
@@ -118,9 +99,13 @@ QCoro::Task<> DetailController::loadTask(bool showSkeleton)
     if (detail) {
         m_detail = std::move(detail);
         m_episodes = episodeList(*m_detail);
+        m_tags.clear();
+        for (const TagValue &tag : tagsOf(m_detail->movie))
+            m_tags.append(QVariant::fromValue(tag));
         m_fav = Store::instance().isFavorite(m_detail->movie.id);
         // Opening a title is what puts it into the history, also when the detail was cached.
         Store::instance().touchHistory(m_detail->movie);
+        m_episodeModel.setEpisodes(m_episodes, 0);
         refreshProgress();
         emit favChanged();
     }
@@ -153,6 +138,7 @@ void DetailController::refreshProgress()
     const QString &id = m_detail->movie.id;
     m_first = firstPlayableEp(*m_detail, m_episodes, store.lastEp(id));
     m_position = m_first >= 1 ? store.position(id, m_first) : 0;
+    m_episodeModel.setCurrent(m_first);
     emit progressChanged();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/models/Models.h"
+#include "features/detail/EpisodeListModel.h"
+#include "features/detail/TagValue.h"
 #include "widgets/RecordValues.h"
 
 #include <QObject>
@@ -22,8 +24,9 @@ class DetailController : public QObject {
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY stateChanged)
     Q_PROPERTY(bool fav READ fav NOTIFY favChanged)
     Q_PROPERTY(velmo::MovieValue movie READ movie NOTIFY stateChanged)
+    // Each a tagValue, made once per loaded detail.
     Q_PROPERTY(QVariantList tags READ tags NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList episodes READ episodes NOTIFY progressChanged)
+    Q_PROPERTY(velmo::EpisodeListModel *episodes READ episodes CONSTANT)
     Q_PROPERTY(QVariantList related READ related NOTIFY stateChanged)
     Q_PROPERTY(int firstPlayable READ firstPlayable NOTIFY progressChanged)
     Q_PROPERTY(bool playEnabled READ playEnabled NOTIFY progressChanged)
@@ -43,8 +46,8 @@ public:
     bool hasDetail() const { return bool(m_detail); }
     bool fav() const { return m_fav; }
     MovieValue movie() const;
-    QVariantList tags() const;
-    QVariantList episodes() const;
+    QVariantList tags() const { return m_tags; }
+    EpisodeListModel *episodes() { return &m_episodeModel; }
     QVariantList related() const;
     int firstPlayable() const { return m_first; }
     bool playEnabled() const { return m_detail && m_detail->playReady && m_first >= 1; }
@@ -68,6 +71,8 @@ public:
     // The episode to start: the last one stored if playable, else the first playable, 0 if none.
     static int firstPlayableEp(
         const MovieDetail &detail, const QList<Episode> &episodes, int lastEp);
+    // The tag line of a title: source, type line, score, episode count, VIP.
+    static QList<TagValue> tagsOf(const Movie &movie);
     // mm:ss below one hour, h:mm:ss from one hour on.
     static QString fmt(qint64 seconds);
     // Below 10000 the number; from 10000 on tens of thousands with one decimal and "w".
@@ -82,6 +87,8 @@ signals:
 private:
     MovieDetailPtr m_detail;
     QList<Episode> m_episodes;
+    EpisodeListModel m_episodeModel;
+    QVariantList m_tags;
     QString m_movieId;
     bool m_loading = true;
     bool m_fav = false;
