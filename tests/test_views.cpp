@@ -1,6 +1,7 @@
 // Shared views: the card, the section row, the skeletons and the error view, built from their QML
 // and checked through the items they make, where a slipped binding would otherwise go unseen.
 #include "core/images/VelmoImageProvider.h"
+#include "widgets/PosterCardMetrics.h"
 #include "widgets/RecordValues.h"
 
 #include <QAccessible>
@@ -360,7 +361,6 @@ private slots:
             = findAll(row, [](QQuickItem *i) { return i->inherits("QQuickListView"); });
         QCOMPARE(strips.size(), 1);
         QQuickItem *strip = strips.first();
-        QCOMPARE(strip->height(), 1.46 * 168 + 44);
         QCOMPARE(strip->property("spacing").toReal(), 0.09 * 168);
         QVERIFY(row->height() >= strip->y() + strip->height());
 
@@ -377,6 +377,59 @@ private slots:
         const qreal second = cards[1]->mapToItem(strip, QPointF(cards[1]->width(), 0)).x();
         QCOMPARE(first, strip->width() - 16);
         QCOMPARE(first - second, 168 + 0.09 * 168);
+    }
+
+    // The band a row gives its cards holds the whole card, its year · type line included, and
+    // room for the lift of an active card, at every card width the screens use.
+    void cardFitsItsRow_data()
+    {
+        QTest::addColumn<qreal>("itemWidth");
+        QTest::newRow("desktop home") << 168.0;
+        QTest::newRow("tv home") << 190.0;
+        QTest::newRow("phone home") << 116.0;
+        QTest::newRow("related titles") << 118.0;
+    }
+    void cardFitsItsRow()
+    {
+        QFETCH(qreal, itemWidth);
+        MovieFields f;
+        f.name = QStringLiteral("ئۇزۇن بىر فىلىمنىڭ ئىسمى Long Title");
+        f.turi = QStringLiteral("تارىخىي");
+        QQuickItem *row = make("SectionRow { width: 1000; title: \"Row\" }",
+            { { QStringLiteral("items"), QVariantList { movieValue(f), movieValue(f) } },
+                { QStringLiteral("itemWidth"), itemWidth } });
+        QVERIFY(row);
+        polishTree(row);
+        const QList<QQuickItem *> strips
+            = findAll(row, [](QQuickItem *i) { return i->inherits("QQuickListView"); });
+        QCOMPARE(strips.size(), 1);
+        QQuickItem *strip = strips.first();
+        const QList<QQuickItem *> cards = ofType(strip, "PosterCard");
+        QCOMPARE(cards.size(), 2);
+        for (QQuickItem *c : cards) {
+            QCOMPARE(c->height(), PosterCardMetrics::height(itemWidth));
+            // Everything the card draws lies inside the card.
+            for (QQuickItem *text :
+                findAll(c, [](QQuickItem *i) { return i->inherits("QQuickText"); })) {
+                if (!text->isVisible())
+                    continue;
+                // Vertically centred: a line taller than its box spills half its excess below.
+                const qreal top = text->mapToItem(c, QPointF(0, 0)).y();
+                const qreal drawn = qMax(text->height(),
+                    (text->height() + text->property("contentHeight").toReal()) / 2);
+                QVERIFY2(top + drawn <= c->height() + 0.5,
+                    qPrintable(text->property("text").toString()));
+            }
+            // The card, lifted while active, lies inside the strip's band.
+            const QRectF inStrip = c->mapRectToItem(strip, QRectF(0, 0, c->width(), c->height()));
+            QVERIFY2(inStrip.top() - PosterCardMetrics::lift() >= 0, "no room for the lift");
+            QVERIFY2(inStrip.bottom() <= strip->height() + 1e-6,
+                qPrintable(QStringLiteral("card ends at %1, band at %2")
+                               .arg(inStrip.bottom())
+                               .arg(strip->height())));
+        }
+        QCOMPARE(strip->height(), PosterCardMetrics::bandHeight(itemWidth));
+        QVERIFY(row->height() >= strip->y() + strip->height());
     }
 
     void gridSkeletonFollowsTheWindow()

@@ -1,47 +1,47 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
 // Anchors are written for left-to-right; the mirrored layout puts "left" at the start (right) side.
 // One title's tile: poster with its badges, the name and a year · type line. Lifts and gains an
-// outline while hovered or focused.
+// outline and an accent glow while hovered or focused. Its sizes come from PosterCardMetrics, which
+// rows and grids use too.
 AppButton {
     id: card
 
     property movieValue movie
     readonly property bool active: hovered || activeFocus
-    readonly property real posterHeight: 1.46 * width
-    readonly property bool large: width > 150
+    readonly property real posterHeight: PosterCardMetrics.posterHeight(width)
 
     implicitWidth: 168
-    implicitHeight: posterHeight + 8 + titleText.height + (metaText.visible ? metaText.height + 2 : 0)
+    implicitHeight: PosterCardMetrics.height(width, movie.metaLine !== "")
     hoverEnabled: true
     padding: 0
     text: movie.name
     Accessible.name: movie.name
-    Accessible.description: [movie.metaLine, movie.score > 0 ? movie.scoreText : ""].filter(Boolean).join(" · ")
-
+    Accessible.description: movie.score <= 0 ? movie.metaLine
+                          : movie.metaLine !== "" ? movie.metaLine + " · " + movie.scoreText : movie.scoreText
 
     background: null
     contentItem: Item {
         transform: Translate {
-            y: card.active ? -4 : 0
+            y: card.active ? -PosterCardMetrics.lift : 0
             Behavior on y { NumberAnimation { duration: 170; easing.type: Easing.OutCubic } }
         }
 
-        // Soft shadow under the poster: accent while active, black otherwise.
-        Rectangle {
-            x: 0; y: 6
-            width: card.width; height: card.posterHeight
-            radius: 12
-            color: card.active ? "#55E8352A" : "#66000000"
-            opacity: 0.6
+        // Soft shadow under the poster: black at rest, an accent glow while active.
+        SoftShadow {
+            width: card.width
+            height: card.posterHeight
+            radius: 10
+            blur: card.active ? 22 : 14
+            offsetY: card.active ? 8 : 5
+            color: card.active ? AppTheme.accentGlow : AppTheme.shadow
             Behavior on color { ColorAnimation { duration: 170 } }
+            Behavior on blur { NumberAnimation { duration: 170 } }
+            Behavior on offsetY { NumberAnimation { duration: 170 } }
         }
 
         Item {
-            id: poster
-
             width: card.width
             height: card.posterHeight
 
@@ -58,7 +58,7 @@ AppButton {
                 radius: 10
                 gradient: Gradient {
                     GradientStop { position: 0.55; color: "transparent" }
-                    GradientStop { position: 1.0; color: "#B3000000" }
+                    GradientStop { position: 1.0; color: AppTheme.alpha(AppTheme.black, 0.7) }
                 }
             }
             Badge {
@@ -76,17 +76,21 @@ AppButton {
                 anchors.margins: 6
                 text: card.movie.scoreText
             }
-            Rectangle {
+            AccentFill {
                 visible: card.movie.isMarlo
                 anchors.bottom: parent.bottom
                 anchors.left: parent.left
                 anchors.margins: 6
-                width: 20; height: 20; radius: 5
-                gradient: AccentGradient {}
+                width: 20
+                height: 20
+                radius: 5
                 Text {
                     anchors.centerIn: parent
-                    text: "T"; color: "white"
-                    font.pixelSize: 12; font.weight: Font.ExtraBold
+                    text: "T"
+                    color: AppTheme.white
+                    font.pixelSize: 12
+                    font.weight: Font.ExtraBold
+                    Accessible.ignored: true
                 }
             }
             // Outline while active.
@@ -95,29 +99,28 @@ AppButton {
                 radius: 10
                 color: "transparent"
                 border.width: 2
-                border.color: card.active ? "white" : "transparent"
+                border.color: card.active ? AppTheme.white : "transparent"
                 Behavior on border.color { ColorAnimation { duration: 170 } }
             }
         }
 
         AppText {
-            id: titleText
-            anchors.top: poster.bottom
-            anchors.topMargin: 8
+            y: card.posterHeight + PosterCardMetrics.textGap
             width: card.width
+            height: PosterCardMetrics.titleHeight(card.width)
             text: AppTheme.rtl(card.movie.name)
-            font: AppTheme.ug(card.large ? 14.5 : 12.5, 600)
-            color: card.active ? "white" : AppTheme.text
+            font: PosterCardMetrics.titleFont(card.width)
+            color: card.active ? AppTheme.white : AppTheme.text
             Accessible.ignored: true
         }
         AppText {
-            id: metaText
-            anchors.top: titleText.bottom
-            anchors.topMargin: 2
+            y: card.posterHeight + PosterCardMetrics.textGap + PosterCardMetrics.titleHeight(card.width)
+               + PosterCardMetrics.metaGap
             width: card.width
-            visible: text !== ""
+            height: PosterCardMetrics.metaHeight(card.width)
+            visible: card.movie.metaLine !== ""
             text: card.movie.metaLine
-            font: AppTheme.ug(card.large ? 11.5 : 10.5)
+            font: PosterCardMetrics.metaFont(card.width)
             color: AppTheme.textMuted
             Accessible.ignored: true
         }

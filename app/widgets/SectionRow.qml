@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
 // A titled strip of poster cards that scrolls sideways, with a "more" control. An empty row takes
@@ -32,8 +32,8 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             width: 4; height: 18; radius: 2
             gradient: Gradient {
-                GradientStop { position: 0; color: "#E8352A" }
-                GradientStop { position: 1; color: "#B71F18" }
+                GradientStop { position: 0; color: AppTheme.accent }
+                GradientStop { position: 1; color: AppTheme.accentDeep }
             }
         }
         AppText {
@@ -46,11 +46,13 @@ Column {
             textStyle: AppTheme.titleMedium
             font.weight: Font.Bold
             Accessible.role: Accessible.Heading
+            Accessible.ignored: row.title === ""
         }
         MoreButton {
             id: moreButton
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
+            rowTitle: row.title
             onClicked: row.more()
         }
     }
@@ -59,7 +61,8 @@ Column {
         id: strip
 
         width: row.width
-        height: row.empty ? 0 : 1.46 * row.itemWidth + 44
+        // The card's own tallest size, with room for its lift.
+        height: row.empty ? 0 : PosterCardMetrics.bandHeight(row.itemWidth)
         visible: !row.empty
         orientation: ListView.Horizontal
         // The mirrored layout puts the first card at the start (right) edge.
@@ -72,12 +75,18 @@ Column {
         cacheBuffer: row.itemWidth * 2
         boundsBehavior: Flickable.StopAtBounds
         model: row.items
-        topMargin: 6
-        delegate: PosterCard {
+        // Each card sits below the room its lift needs.
+        delegate: Item {
+            id: slot
             required property var modelData
-            movie: modelData
             width: row.itemWidth
-            onClicked: row.open(modelData)
+            height: strip.height
+            PosterCard {
+                y: PosterCardMetrics.headroom
+                width: row.itemWidth
+                movie: slot.modelData
+                onClicked: row.open(slot.modelData)
+            }
         }
         Accessible.role: Accessible.List
         Accessible.name: row.title
