@@ -30,6 +30,22 @@ bool hasDisplay()
 #endif
 }
 
+// Development setting VELMO_WINDOW_SIZE=WxH (for example 412x915): the window opens at that size,
+// to try portrait and other shapes on a desktop. Anything malformed is ignored.
+QSize windowSizeSetting(const QByteArray &value)
+{
+    const QList<QByteArray> parts = value.trimmed().toLower().split('x');
+    if (parts.size() != 2)
+        return {};
+    bool wideOk = false;
+    bool highOk = false;
+    const int w = parts[0].toInt(&wideOk);
+    const int h = parts[1].toInt(&highOk);
+    if (!wideOk || !highOk || w < 200 || h < 200 || w > 16384 || h > 16384)
+        return {};
+    return QSize(w, h);
+}
+
 QCoro::Task<> requestPortraitOrientation()
 {
     // Desktop window systems offer no orientation lock; phones and TVs get theirs from the
@@ -61,6 +77,12 @@ QCoro::Task<> main(QQmlApplicationEngine &engine)
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/main/VelmoApp.qml")));
     if (engine.rootObjects().isEmpty())
         throw std::runtime_error("the root view could not be loaded");
+    const QSize size = windowSizeSetting(qgetenv("VELMO_WINDOW_SIZE"));
+    if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().constFirst());
+        window && size.isValid()) {
+        window->setMinimumSize(window->minimumSize().boundedTo(size));
+        window->resize(size);
+    }
 }
 
 int runApplication(int argc, char **argv)

@@ -191,6 +191,16 @@ void MpvVideoItem::setPlayer(MpvPlayer *player)
     update();
 }
 
+MediaPlayer *MpvVideoItem::mediaPlayer() const
+{
+    return m_player;
+}
+
+void MpvVideoItem::setMediaPlayer(MediaPlayer *player)
+{
+    setPlayer(qobject_cast<MpvPlayer *>(player));
+}
+
 QQuickFramebufferObject::Renderer *MpvVideoItem::createRenderer() const
 {
     return new MpvRenderer(m_relay);

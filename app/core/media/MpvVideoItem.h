@@ -8,6 +8,7 @@
 // While its player plays it keeps the screen awake, and it pauses the player when the application
 // goes to the background (see ScreenKeepAwake).
 
+#include "core/media/MediaPlayer.h"
 #include "core/media/ScreenKeepAwake.h"
 
 #include <QPointer>
@@ -23,7 +24,9 @@ struct MpvVideoRelay;
 
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
-    Q_PROPERTY(velmo::MpvPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
+    // Any player can be handed over; only an MpvPlayer has a picture to show.
+    Q_PROPERTY(
+        velmo::MediaPlayer *player READ mediaPlayer WRITE setMediaPlayer NOTIFY playerChanged)
 
 public:
     explicit MpvVideoItem(QQuickItem *parent = nullptr);
@@ -31,6 +34,8 @@ public:
 
     MpvPlayer *player() const { return m_player; }
     void setPlayer(MpvPlayer *player);
+    MediaPlayer *mediaPlayer() const;
+    void setMediaPlayer(MediaPlayer *player);
 
     Renderer *createRenderer() const override;
 

@@ -1,6 +1,9 @@
 #include "platform/device/AppPlatform.h"
 
+#include <QGuiApplication>
 #include <QMetaEnum>
+#include <QStyleHints>
+#include <QSysInfo>
 
 namespace velmo {
 
@@ -22,6 +25,27 @@ DeviceKind AppPlatform::s_kind = DeviceKind::Mobile;
 DeviceKind AppPlatform::kind()
 {
     return s_kind;
+}
+
+QString AppPlatform::name()
+{
+    switch (kind()) {
+    case DeviceKind::Tv:
+        return QStringLiteral("Android TV");
+    case DeviceKind::Mobile:
+        return QStringLiteral("Android");
+    case DeviceKind::Desktop:
+        break;
+    }
+#if defined(Q_OS_WIN)
+    return QStringLiteral("Windows");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macOS");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("Linux");
+#else
+    return QSysInfo::productType();
+#endif
 }
 
 DeviceKind AppPlatform::detect(const QByteArray &overrideValue)
@@ -46,6 +70,11 @@ QCoro::Task<> AppPlatform::resolve()
 {
     s_kind = detect(qgetenv("VELMO_DEVICE_KIND"));
     co_return;
+}
+
+int AppPlatformQml::doubleClickInterval() const
+{
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
 void AppPlatform::resetForTest()

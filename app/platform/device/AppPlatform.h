@@ -17,6 +17,9 @@ public:
     static DeviceKind kind();
     static bool isDesktop() { return kind() == DeviceKind::Desktop; }
     static bool isTv() { return kind() == DeviceKind::Tv; }
+    // The system the app runs on, as a viewer knows it: on the desktop the operating system
+    // ("Linux", "Windows", "macOS"); "Android TV" for a television set and "Android" for a phone.
+    static QString name();
 
     // What resolve() decides for this build, given the development override
     // VELMO_DEVICE_KIND (mobile|tv); anything else is ignored.
@@ -37,12 +40,17 @@ class AppPlatformQml : public QObject {
     Q_PROPERTY(int kind READ kind CONSTANT)
     Q_PROPERTY(bool isDesktop READ isDesktop CONSTANT)
     Q_PROPERTY(bool isTv READ isTv CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    // How long after a click a second one makes it a double click.
+    Q_PROPERTY(int doubleClickInterval READ doubleClickInterval CONSTANT)
 
 public:
     using QObject::QObject;
     int kind() const { return int(AppPlatform::kind()); }
     bool isDesktop() const { return AppPlatform::isDesktop(); }
     bool isTv() const { return AppPlatform::isTv(); }
+    QString name() const { return AppPlatform::name(); }
+    int doubleClickInterval() const;
 };
 
 } // namespace velmo
