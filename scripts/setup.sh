@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config clang-format
-  qt6-base-dev qt6-declarative-dev libqt6opengl6-dev qt6-httpserver-dev qcoro-qt6-dev
+  qt6-base-dev qt6-declarative-dev libqt6opengl6-dev qt6-httpserver-dev qt6-shadertools-dev qcoro-qt6-dev
   libmpv-dev libsqlite3-dev
   # run
   qt6-qpa-plugins libqt6sql6-sqlite libgl1-mesa-dri

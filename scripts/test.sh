@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, checks the format, builds everything and runs every test
-# through ctest.
+# Sets up the machine, checks the format, builds everything, lints the QML and runs every
+# test through ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMO_BUILD_DIR:-$root/build}
@@ -8,5 +8,7 @@ build=${VELMO_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
 "$root/scripts/check-format.sh"
 "$root/scripts/build.sh"
+# Every QML file passes qmllint without a warning.
+cmake --build "$build" --target app_qmllint
 cd "$build"
 ctest --output-on-failure --timeout 600 "$@"

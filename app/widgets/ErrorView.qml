@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
 // A load failed: the message and a retry control. Knows nothing about what failed.
@@ -41,21 +40,21 @@ Item {
             background: FocusLook {
                 focused: retryButton.activeFocus
                 radius: 10
-                idleFill: "#33E8352A"
+                idleFill: AppTheme.accentSoft
                 idleBorder: AppTheme.accent
             }
             contentItem: Row {
                 spacing: 8
                 Icon {
                     name: "refresh"; size: 18
-                    color: retryButton.activeFocus ? "black" : AppTheme.accent
+                    color: retryButton.activeFocus ? AppTheme.black : AppTheme.accent
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 AppText {
                     text: retryButton.text
                     Accessible.ignored: true
                     textStyle: AppTheme.titleMedium
-                    color: retryButton.activeFocus ? "black" : AppTheme.accent
+                    color: retryButton.activeFocus ? AppTheme.black : AppTheme.accent
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
 // Banner pager with page dots; advances by itself every 8 s.
@@ -23,7 +23,7 @@ Column {
         attached: pager.placed
         onAnimateTo: (page, duration) => pager.animateTo(page, duration)
     }
-    Component.onCompleted: paging.restartTimer()
+    // The timer follows the slide count by itself; nothing to start here.
 
     Item {
         width: carousel.width
@@ -79,11 +79,17 @@ Column {
                 if (placed && page >= 0)
                     paging.pageShown(page)
             }
-            onWidthChanged: Qt.callLater(settle)
-            onCountChanged: Qt.callLater(settle)
+            onWidthChanged: settleLater.restart()
+            onCountChanged: settleLater.restart()
             // A swipe settles on the nearest page.
             onMovementEnded: if (placed) animateTo(shownPage(), 260)
 
+            // Once the size and the slides are in place.
+            Timer {
+                id: settleLater
+                interval: 0
+                onTriggered: pager.settle()
+            }
             NumberAnimation {
                 id: move
                 target: pager
@@ -111,6 +117,10 @@ Column {
                 }
             }
         }
+        RoundedCorners {
+            anchors.fill: parent
+            cornerRadius: frame.radius
+        }
     }
 
     Row {
@@ -119,6 +129,7 @@ Column {
         Repeater {
             model: carousel.banners ? carousel.banners.length : 0
             Item {
+                id: dotArea
                 required property int index
                 width: dot.width + 8
                 height: 16
@@ -127,14 +138,16 @@ Column {
                     anchors.centerIn: parent
                     height: 6
                     radius: 3
-                    width: index === paging.index ? 22 : 7
-                    color: index === paging.index ? AppTheme.accent : "#3DFFFFFF"
+                    width: dotArea.index === paging.index ? 22 : 7
+                    color: dotArea.index === paging.index ? AppTheme.accent : AppTheme.track
                     Behavior on width { NumberAnimation { duration: 220 } }
                     Behavior on color { ColorAnimation { duration: 220 } }
                 }
-                TapHandler { onTapped: paging.go(index) }
+                TapHandler { onTapped: paging.go(dotArea.index) }
                 Accessible.role: Accessible.PageTab
-                Accessible.name: String(index + 1)
+                Accessible.name: "بانېر " + (dotArea.index + 1) + " / " + pager.count
+                Accessible.selected: dotArea.index === paging.index
+                Accessible.onPressAction: paging.go(dotArea.index)
             }
         }
     }

@@ -8,14 +8,14 @@ Rectangle {
     property string text
     property bool gold: false
     property bool accent: false
-    readonly property color tone: accent ? AppTheme.accent : gold ? AppTheme.gold : "#B3FFFFFF"
+    readonly property color tone: accent ? AppTheme.accent : gold ? AppTheme.gold : AppTheme.textDim
 
     width: label.width + 14
     height: 22
     radius: 7
-    color: "#73000000"
+    color: AppTheme.alpha(AppTheme.black, 0.45)
     border.width: 1
-    border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.45)
+    border.color: AppTheme.alpha(tone, 0.45)
     Ltr {
         id: label
         anchors.centerIn: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
 // One banner: picture, shades, the source tag, title, pills, play control and arrows.
@@ -23,13 +22,13 @@ Item {
         cacheWidth: 1440
         fade: false
     }
-    Rectangle { anchors.fill: parent; color: "#26000000" }
+    Rectangle { anchors.fill: parent; color: AppTheme.alpha(AppTheme.black, 0.15) }
     // Horizontal shade from the start edge, where the text sits.
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: slide.LayoutMirroring.enabled ? 1.0 : 0.0; color: "#B3000000" }
+            GradientStop { position: slide.LayoutMirroring.enabled ? 1.0 : 0.0; color: AppTheme.alpha(AppTheme.black, 0.7) }
             GradientStop { position: slide.LayoutMirroring.enabled ? 0.45 : 0.55; color: "transparent" }
         }
     }
@@ -37,7 +36,7 @@ Item {
         anchors.fill: parent
         gradient: Gradient {
             GradientStop { position: 0.45; color: "transparent" }
-            GradientStop { position: 1.0; color: "#F507070B" }
+            GradientStop { position: 1.0; color: AppTheme.alpha(AppTheme.background, 0.96) }
         }
     }
 
@@ -48,17 +47,20 @@ Item {
         width: tagText.width + 16
         height: 24
         radius: 8
-        color: slide.banner.isMarlo ? AppTheme.accent : "#80000000"
-        gradient: slide.banner.isMarlo ? accentGradient : null
+        color: slide.banner.isMarlo ? "transparent" : AppTheme.alpha(AppTheme.black, 0.5)
+        AccentFill {
+            anchors.fill: parent
+            radius: parent.radius
+            visible: slide.banner.isMarlo
+        }
         AppText {
             id: tagText
             anchors.centerIn: parent
             text: slide.banner.isMarlo ? "يېڭى مەنبە" : "تەۋسىيە"
             font: AppTheme.ug(11.5, 600)
-            color: "white"
+            color: AppTheme.white
         }
     }
-    AccentGradient { id: accentGradient }
 
     Column {
         anchors.left: parent.left
@@ -72,11 +74,11 @@ Item {
             leftPadding: parent.width * 0.2  // room at the end side, where the arrows sit
             text: slide.banner.title !== "" ? AppTheme.rtl(slide.banner.title) : AppTheme.domain
             font: AppTheme.ug(28 * slide.textScale, 800, false)
-            color: "white"
+            color: AppTheme.white
             wrapMode: Text.Wrap
             maximumLineCount: 2
             style: Text.Raised
-            styleColor: "#59000000"
+            styleColor: AppTheme.alpha(AppTheme.black, 0.35)
             Accessible.role: Accessible.Heading
         }
         Row {
@@ -91,42 +93,28 @@ Item {
             width: parent.width
             height: 40
 
-            AppButton {
+            ActionButton {
                 id: play
                 anchors.left: parent.left
                 height: 38
+                look: ActionButton.Main
+                glowWhenFocused: true
+                duration: 160
+                glyph: "play_arrow"
                 text: "قويۇش"
-                leftPadding: 16
-                rightPadding: 18
-                Component.onCompleted: if (slide.autofocus && !(Window.activeFocusItem && Window.activeFocusItem.focusPolicy !== undefined)) forceActiveFocus()
+                // Every slide has one: the banner's title tells them apart.
+                Accessible.name: slide.banner.title !== "" ? text + " " + slide.banner.title : text
+                // Only when no control holds the focus yet.
+                Component.onCompleted: if (slide.autofocus && !(Window.activeFocusItem && Window.activeFocusItem.activeFocusOnTab)) forceActiveFocus()
                 onClicked: slide.open()
-
-                background: Rectangle {
-                    radius: 10
-                    color: play.activeFocus ? "white" : AppTheme.accent
-                    gradient: play.activeFocus ? null : accentGradient
-                    border.width: 0
-                    Behavior on color { ColorAnimation { duration: 160 } }
-                }
-                contentItem: Row {
-                    spacing: 6
-                    Icon { name: "play_arrow"; size: 22; color: play.activeFocus ? "black" : "white"; anchors.verticalCenter: parent.verticalCenter }
-                    AppText {
-                        text: play.text
-                        Accessible.ignored: true
-                        font: AppTheme.ug(14.5, 700)
-                        color: play.activeFocus ? "black" : "white"
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
             }
 
             Row {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
-                HeroArrow { visible: slide.hasPrev; glyph: "chevron_right"; label: "ئالدىنقى"; onClicked: slide.prev() }
-                HeroArrow { visible: slide.hasNext; glyph: "chevron_left"; label: "كېيىنكى"; onClicked: slide.next() }
+                CircleButton { look: CircleButton.Arrow; iconSize: 22; visible: slide.hasPrev; glyph: "chevron_right"; label: "ئالدىنقى"; onClicked: slide.prev() }
+                CircleButton { look: CircleButton.Arrow; iconSize: 22; visible: slide.hasNext; glyph: "chevron_left"; label: "كېيىنكى"; onClicked: slide.next() }
             }
         }
     }

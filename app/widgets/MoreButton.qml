@@ -1,21 +1,23 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
 // "تېخىمۇ كۆپ" with a chevron towards the reading end.
 AppButton {
     id: button
 
+    // The row it opens, so a screen reader tells the "more" controls apart.
+    property string rowTitle
+
     text: "تېخىمۇ كۆپ"
+    Accessible.name: rowTitle !== "" ? rowTitle + " " + text : text
     padding: 4
     leftPadding: 10
     rightPadding: 6
 
-
     background: FocusLook {
         focused: button.activeFocus
         radius: 8
-        idleBorder: "#4D83839A"
+        idleBorder: AppTheme.mutedLine
         duration: 140
     }
     contentItem: Row {
@@ -24,13 +26,13 @@ AppButton {
             text: button.text
             Accessible.ignored: true
             font: AppTheme.ug(12.5)
-            color: button.activeFocus ? "black" : AppTheme.textMuted
+            color: button.activeFocus ? AppTheme.black : AppTheme.textMuted
             anchors.verticalCenter: parent.verticalCenter
         }
         Icon {
             name: "chevron_left"
             size: 18
-            color: button.activeFocus ? "black" : AppTheme.textMuted
+            color: button.activeFocus ? AppTheme.black : AppTheme.textMuted
             anchors.verticalCenter: parent.verticalCenter
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
 // Plain top bar of a pushed page: the back arrow (pointing right, the way back in a
@@ -20,8 +19,8 @@ Item {
         width: 40; height: 40
         Accessible.name: "قايتىش"
         onClicked: Navigator.pop()
-        background: Rectangle { radius: 20; color: back.activeFocus ? "white" : back.hovered ? "#1FFFFFFF" : "transparent" }
-        contentItem: Icon { name: "arrow_forward"; size: 22; color: back.activeFocus ? "black" : "white" }
+        background: Rectangle { radius: 20; color: back.activeFocus ? AppTheme.white : back.hovered ? AppTheme.hoverFill : "transparent" }
+        contentItem: Icon { name: "arrow_forward"; size: 22; color: back.activeFocus ? AppTheme.black : AppTheme.white }
     }
     AppText {
         anchors.left: back.right
@@ -32,5 +31,7 @@ Item {
         text: bar.title
         textStyle: AppTheme.titleLarge
         Accessible.role: Accessible.Heading
+        // No heading at all rather than an empty one.
+        Accessible.ignored: bar.title === ""
     }
 }

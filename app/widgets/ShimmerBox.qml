@@ -1,17 +1,18 @@
 import QtQuick
 import QtQuick.Shapes
+import Velmo
 
 // Placeholder with a bright band that travels left to right every 1400 ms, in every text
-// direction (the band's geometry is never mirrored).
+// direction: the band is drawn in the box's own coordinates, which mirroring never touches, while
+// the box itself is placed like the content it stands for (mirrored in the right-to-left layout).
 Item {
     id: box
 
     property real radius: 0
-    property real t: 0
+    property real t
 
     implicitWidth: parent ? parent.width : 0
     implicitHeight: parent ? parent.height : 0
-    LayoutMirroring.enabled: false
 
     NumberAnimation on t {
         from: 0
@@ -39,9 +40,9 @@ Item {
                 y1: 0.25 * box.height
                 x2: (2.6 * box.t + 0.8) * box.width / 2
                 y2: 0.8 * box.height
-                GradientStop { position: 0.15; color: "#17171F" }
-                GradientStop { position: 0.5; color: "#23232F" }
-                GradientStop { position: 0.85; color: "#17171F" }
+                GradientStop { position: 0.15; color: AppTheme.shimmerBase }
+                GradientStop { position: 0.5; color: AppTheme.shimmerBand }
+                GradientStop { position: 0.85; color: AppTheme.shimmerBase }
             }
 
             startX: r; startY: 0

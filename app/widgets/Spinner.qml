@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Shapes
+import Velmo
 
 // A small circular progress spinner.
 Item {
     id: spinner
 
-    property color color: "#E8352A"
+    property color color: AppTheme.accent
     property real strokeWidth: 2.5
     property bool running: visible
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Velmo
 
 // Scroll bar of the theme: 5 wide, rounded, white at 24 %.
 ScrollBar {
@@ -9,7 +10,7 @@ ScrollBar {
     contentItem: Rectangle {
         implicitWidth: 5
         radius: 4
-        color: "#3DFFFFFF"
+        color: AppTheme.track
         opacity: bar.active ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }

@@ -17,6 +17,9 @@ Item {
     readonly property bool ready: picture.status === Image.Ready
     // Decided when the address is set, so a cached picture never flashes the placeholder.
     property bool instant: false
+    // The placeholder fades in once the view is there, rather than popping up.
+    property bool shown: false
+    Component.onCompleted: shown = true
     onSourceChanged: instant = source !== "" && ImageCache.isInMemory(url, cacheWidth)
 
     Image {
@@ -40,7 +43,7 @@ Item {
         anchors.fill: parent
         radius: view.radius
         visible: opacity > 0
-        opacity: view.instant || view.ready || view.failed ? 0 : 1
+        opacity: !view.shown || view.instant || view.ready || view.failed ? 0 : 1
         Behavior on opacity {
             NumberAnimation { duration: view.ready ? 140 : 120; easing.type: view.ready ? Easing.OutQuad : Easing.InQuad }
         }
@@ -55,7 +58,7 @@ Item {
             anchors.centerIn: parent
             name: "movie"
             size: Math.max(16, Math.min(parent.width, parent.height) * 0.22)
-            color: "#33FFFFFF"
+            color: AppTheme.faintLine
         }
     }
 }

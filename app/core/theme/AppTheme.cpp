@@ -3,6 +3,8 @@
 #include "core/config/ServiceConfig.h"
 #include "platform/device/AppPlatform.h"
 
+#include <algorithm>
+
 namespace velmo {
 
 ThemeData ThemeData::build(bool isTv)
@@ -77,6 +79,13 @@ QString AppTheme::isolateLtr(const QString &text)
 QString AppTheme::rtl(const QString &text)
 {
     return text.isEmpty() ? text : QChar(0x200F) + text;
+}
+
+QColor AppTheme::alpha(const QColor &color, qreal opacity)
+{
+    QColor c = color;
+    c.setAlphaF(std::clamp(opacity, 0.0, 1.0));
+    return c;
 }
 
 QString AppTheme::domain() const

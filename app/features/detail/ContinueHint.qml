@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
 // "Continue episode N from mm:ss", opening the player there.
@@ -14,21 +13,21 @@ AppButton {
     rightPadding: 12
     text: episode + "-قىسىمدىن داۋاملاشتۇرۇش " + time
 
-    background: FocusLook { focused: hint.activeFocus; radius: 9; idleFill: "#14FFFFFF"; idleBorder: "#26F3C24C" }
+    background: FocusLook { focused: hint.activeFocus; radius: 9; idleFill: AppTheme.veil; idleBorder: AppTheme.goldFaint }
     contentItem: Row {
         spacing: 6
-        Icon { name: "history"; size: 17; color: hint.activeFocus ? "black" : AppTheme.gold; anchors.verticalCenter: parent.verticalCenter }
+        Icon { name: "history"; size: 17; color: hint.activeFocus ? AppTheme.black : AppTheme.gold; anchors.verticalCenter: parent.verticalCenter }
         AppText {
             text: AppTheme.isolateLtr(String(hint.episode)) + "-قىسىمدىن داۋاملاشتۇرۇش"
             font: AppTheme.ug(12.5)
-            color: hint.activeFocus ? "black" : AppTheme.textSecondary
+            color: hint.activeFocus ? AppTheme.black : AppTheme.textSecondary
             anchors.verticalCenter: parent.verticalCenter
             Accessible.ignored: true
         }
         Ltr {
             value: hint.time
             font: AppTheme.ug(12.5, 700)
-            color: hint.activeFocus ? "black" : AppTheme.gold
+            color: hint.activeFocus ? AppTheme.black : AppTheme.gold
             anchors.verticalCenter: parent.verticalCenter
             Accessible.ignored: true
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmo
@@ -11,6 +12,8 @@ Rectangle {
     readonly property bool tv: AppPlatform.isTv
     readonly property real side: tv ? 40 : 16
     readonly property real posterWidth: tv ? 220 : width >= 640 ? 152 : 122
+    readonly property real expandedHeight: tv ? 300 : 210
+    readonly property real barHeight: 56
 
     function play(ep) {
         if (!detail.hasDetail || ep < 1)
@@ -58,24 +61,10 @@ Rectangle {
             width: scroller.width
             spacing: 22
 
-            // Backdrop that melts into the page.
+            // Room for the top area, which stays over the list and collapses as it scrolls.
             Item {
                 width: parent.width
-                height: page.tv ? 300 : 210
-                VelmoImage {
-                    anchors.fill: parent
-                    url: detail.movie.img
-                    cacheWidth: 1440
-                    fade: false
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    gradient: Gradient {
-                        GradientStop { position: 0.0; color: "#9907070B" }
-                        GradientStop { position: 0.45; color: "#6607070B" }
-                        GradientStop { position: 1.0; color: "#FF07070B" }
-                    }
-                }
+                height: page.expandedHeight
             }
 
             Item {
@@ -86,13 +75,12 @@ Rectangle {
                 height: Math.max(1.45 * page.posterWidth,
                                  info.implicitHeight + (counts.visible ? counts.height + 12 : 0))
 
-                Rectangle {
+                Item {
                     id: posterFrame
                     anchors.left: parent.left
                     width: page.posterWidth
                     height: 1.45 * page.posterWidth
-                    radius: 14
-                    color: "#40000000"
+                    SoftShadow { anchors.fill: parent; radius: 14; blur: 24; offsetY: 8; color: AppTheme.shadow }
                     VelmoImage {
                         anchors.fill: parent
                         url: detail.movie.img
@@ -100,7 +88,8 @@ Rectangle {
                         radius: 14
                         fade: true
                     }
-                    Rectangle { anchors.fill: parent; radius: 14; color: "transparent"; border.width: 1; border.color: "#26FFFFFF" }
+                    // A thin light frame with the picture's rounding.
+                    Rectangle { anchors.fill: parent; radius: 14; color: "transparent"; border.width: 1; border.color: AppTheme.faintLine }
                 }
 
                 Column {
@@ -118,6 +107,7 @@ Rectangle {
                         lineHeight: 1.2
                         maximumLineCount: 2
                         Accessible.role: Accessible.Heading
+                        Accessible.ignored: detail.movie.name === ""
                     }
                     Flow {
                         width: parent.width
@@ -125,7 +115,7 @@ Rectangle {
                         Repeater {
                             model: detail.tags
                             DetailTag {
-                                required property var modelData
+                                required property tagValue modelData
                                 text: modelData.text
                                 accent: modelData.accent
                                 gold: modelData.gold
@@ -143,13 +133,16 @@ Rectangle {
                     Row {
                         anchors.left: parent.left
                         spacing: 10
-                        MainButton {
+                        ActionButton {
+                            look: ActionButton.Main
+                            glyph: "play_arrow"
                             enabled: detail.playEnabled
                             text: detail.playEnabled ? "قويۇش" : "بۇ فىلىم ھازىرچە قويۇلمايدۇ"
                             autofocus: page.tv
                             onClicked: page.play(detail.firstPlayable)
                         }
-                        GhostButton {
+                        ActionButton {
+                            look: ActionButton.Ghost
                             glyph: detail.fav ? "favorite" : "favorite_border"
                             text: detail.fav ? "ياقتۇردىڭىز" : "ياقتۇرۇش"
                             onClicked: detail.toggleFavorite()
@@ -179,28 +172,28 @@ Rectangle {
                 x: page.side
                 width: parent.width - 2 * page.side
                 spacing: 12
-                visible: detail.episodes.length > 0
+                visible: detail.episodes.count > 0
 
                 Row {
                     anchors.left: parent.left
                     spacing: 8
                     Rectangle { width: 4; height: 18; radius: 2; color: AppTheme.accent; anchors.verticalCenter: parent.verticalCenter }
                     AppText { text: "قىسىملار"; textStyle: AppTheme.titleMedium; font.weight: Font.Bold; anchors.verticalCenter: parent.verticalCenter; Accessible.role: Accessible.Heading }
-                    Ltr { value: String(detail.episodes.length); color: AppTheme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                    Ltr { value: String(detail.episodes.count); color: AppTheme.textMuted; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Flow {
                     width: parent.width
                     spacing: 8
                     Repeater {
                         model: detail.episodes
-                        EpChip {
-                            required property var modelData
-                            number: modelData.no
-                            current: modelData.current
-                            locked: modelData.locked
-                            playable: modelData.playable
+                        EpisodeButton {
+                            required number
+                            required current
+                            required locked
+                            required playable
+                            look: EpisodeButton.Chip
                             tv: page.tv
-                            onClicked: if (modelData.playable) page.play(modelData.no)
+                            onClicked: if (playable) page.play(number)
                         }
                     }
                 }
@@ -218,28 +211,52 @@ Rectangle {
         }
     }
 
-    // Collapsing top bar: the back arrow and the heart stay pinned over the content.
+    // Collapsing top area: the backdrop melting into the page, shrinking as the list scrolls until
+    // only the 56-high bar is left, which stays pinned with the back arrow and the heart.
     Item {
+        id: topArea
+
+        readonly property real scrolled: Math.max(0, scroller.contentY - scroller.originY)
+
         width: parent.width
-        height: 56
+        height: Math.max(page.barHeight, page.expandedHeight - scrolled)
         visible: detail.hasDetail
-        Rectangle {
-            anchors.fill: parent
-            color: AppTheme.background
-            opacity: Math.min(1, Math.max(0, (scroller.contentY - 120) / 60))
+        clip: true
+
+        Item {
+            width: parent.width
+            height: page.expandedHeight
+            // The picture moves at half the scrolling speed.
+            y: -topArea.scrolled / 2
+            VelmoImage {
+                anchors.fill: parent
+                url: detail.movie.img
+                cacheWidth: 1440
+                fade: false
+            }
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: AppTheme.alpha(AppTheme.background, 0.6) }
+                    GradientStop { position: 0.45; color: AppTheme.alpha(AppTheme.background, 0.4) }
+                    GradientStop { position: 1.0; color: AppTheme.background }
+                }
+            }
         }
-        GlassIconButton {
+        CircleButton {
             anchors.left: parent.left
             anchors.leftMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
+            y: (page.barHeight - height) / 2
+            look: CircleButton.Glass
             glyph: "arrow_forward"
             label: "قايتىش"
             onClicked: Navigator.pop()
         }
-        GlassIconButton {
+        CircleButton {
             anchors.right: parent.right
             anchors.rightMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
+            y: (page.barHeight - height) / 2
+            look: CircleButton.Glass
             glyph: detail.fav ? "favorite" : "favorite_border"
             label: detail.fav ? "ياقتۇردىڭىز" : "ياقتۇرۇش"
             active: detail.fav

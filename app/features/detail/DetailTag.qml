@@ -13,9 +13,9 @@ Rectangle {
     width: label.width + 14
     height: 24
     radius: 7
-    color: accent ? "#26E8352A" : gold ? "#26F3C24C" : AppTheme.surface
+    color: accent ? AppTheme.accentFaint : gold ? AppTheme.goldFaint : AppTheme.surface
     border.width: 1
-    border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.4)
+    border.color: AppTheme.alpha(tone, 0.4)
     Ltr {
         id: label
         anchors.centerIn: parent

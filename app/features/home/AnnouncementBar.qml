@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
 // One-line bar with the first announcement; opens the list of all of them.
@@ -12,38 +11,36 @@ AppButton {
 
     background: Rectangle {
         radius: 12
-        color: bar.activeFocus ? "white" : bar.hovered ? "#1FFFFFFF" : AppTheme.surface
+        color: bar.activeFocus ? AppTheme.white : bar.hovered ? AppTheme.hoverFill : AppTheme.surface
         border.width: 1
-        border.color: bar.hovered || bar.activeFocus ? "#66F3C24C" : AppTheme.line
+        border.color: bar.hovered || bar.activeFocus ? AppTheme.goldLine : AppTheme.line
         Behavior on color { ColorAnimation { duration: 160 } }
         Behavior on border.color { ColorAnimation { duration: 160 } }
     }
     contentItem: Item {
         Rectangle {
-            id: badge
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             width: 24; height: 24; radius: 6
-            color: "#26F3C24C"
+            color: AppTheme.goldFaint
             Icon { anchors.centerIn: parent; name: "campaign"; size: 16; color: AppTheme.gold }
         }
         AppText {
-            anchors.left: badge.right
-            anchors.leftMargin: 10
-            anchors.right: chevron.left
-            anchors.rightMargin: 6
+            anchors.left: parent.left
+            anchors.leftMargin: 34
+            anchors.right: parent.right
+            anchors.rightMargin: 26
             anchors.verticalCenter: parent.verticalCenter
             text: AppTheme.rtl(bar.text)
             font: AppTheme.ug(13)
-            color: bar.activeFocus ? "black" : AppTheme.textSecondary
+            color: bar.activeFocus ? AppTheme.black : AppTheme.textSecondary
             Accessible.ignored: true
         }
         Icon {
-            id: chevron
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron_left"; size: 20
-            color: bar.activeFocus ? "black" : AppTheme.textMuted
+            color: bar.activeFocus ? AppTheme.black : AppTheme.textMuted
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmo
@@ -34,17 +35,18 @@ Drawer {
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 40; height: 4; radius: 2
-            color: "#4DFFFFFF"
+            color: AppTheme.handle
         }
         Repeater {
             model: sheet.announcements
             Column {
-                required property var modelData
+                id: entry
+                required property announcementValue modelData
                 x: 20
                 width: content.width - 40
                 spacing: 4
-                AppText { width: parent.width; text: AppTheme.rtl(modelData.title); textStyle: AppTheme.titleMedium; font.weight: Font.Bold; wrapMode: Text.Wrap }
-                AppText { width: parent.width; text: AppTheme.rtl(modelData.content); textStyle: AppTheme.bodyMedium; color: AppTheme.textMuted; wrapMode: Text.Wrap; lineHeight: 1.7 }
+                AppText { width: parent.width; text: AppTheme.rtl(entry.modelData.title); textStyle: AppTheme.titleMedium; font.weight: Font.Bold; wrapMode: Text.Wrap }
+                AppText { width: parent.width; text: AppTheme.rtl(entry.modelData.content); textStyle: AppTheme.bodyMedium; color: AppTheme.textMuted; wrapMode: Text.Wrap; lineHeight: 1.7 }
             }
         }
     }

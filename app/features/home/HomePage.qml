@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmo
@@ -40,9 +41,6 @@ Item {
         id: feed
         objectName: "homeFeed"
 
-        readonly property real pullDistance: Math.max(0, -verticalOvershoot)
-        property bool armed: false
-
         anchors.fill: parent
         visible: home.hasData
         contentWidth: width
@@ -51,14 +49,6 @@ Item {
         boundsMovement: Flickable.FollowBoundsBehavior
         flickableDirection: Flickable.VerticalFlick
         ScrollBar.vertical: ThinScrollBar {}
-
-        onPullDistanceChanged: if (dragging && pullDistance > 80) armed = true
-        onDraggingChanged: {
-            if (!dragging && armed) {
-                armed = false
-                home.refresh()
-            }
-        }
 
         Column {
             id: content
@@ -118,15 +108,11 @@ Item {
         }
     }
 
-    // Pull-to-refresh indicator.
-    Spinner {
+    PullRefresh {
         anchors.horizontalCenter: parent.horizontalCenter
-        y: feed.pullDistance > 4 ? Math.min(feed.pullDistance, 90) - 30 : 16
-        width: 26; height: 26
-        visible: feed.pullDistance > 4 || (home.refreshing && home.hasData && !home.stale)
-        color: AppTheme.accent
-        strokeWidth: 2.5
-        opacity: home.refreshing ? 1 : Math.min(1, feed.pullDistance / 80)
+        flickable: feed
+        running: home.refreshing
+        onRefresh: home.refresh()
     }
 
     AnnouncementSheet {

@@ -3,6 +3,8 @@ import Velmo
 
 // A count with its word: the number reads left to right, the word follows it.
 Rectangle {
+    id: pill
+
     property int number
     property string label
 
@@ -19,7 +21,7 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 5
-        Ltr { value: String(parent.parent.number); font: AppTheme.ug(13.5, 700); anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
-        AppText { text: parent.parent.label; font: AppTheme.ug(12); color: AppTheme.textMuted; anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
+        Ltr { value: String(pill.number); font: AppTheme.ug(13.5, 700); anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
+        AppText { text: pill.label; font: AppTheme.ug(12); color: AppTheme.textMuted; anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
     }
 }

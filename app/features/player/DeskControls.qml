@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmo
@@ -19,16 +20,16 @@ Item {
     Rectangle {
         width: parent.width; height: 120
         gradient: Gradient {
-            GradientStop { position: 0; color: "#B3000000" }
-            GradientStop { position: 1; color: "transparent" }
+            GradientStop { position: 0; color: AppTheme.alpha(AppTheme.black, 0.7) }
+            GradientStop { position: 1; color: AppTheme.alpha(AppTheme.black, 0) }
         }
     }
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width; height: 220
         gradient: Gradient {
-            GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: "#D9000000" }
+            GradientStop { position: 0; color: AppTheme.alpha(AppTheme.black, 0) }
+            GradientStop { position: 1; color: AppTheme.alpha(AppTheme.black, 0.85) }
         }
     }
 
@@ -39,10 +40,11 @@ Item {
         width: parent.width - 32
         height: 44
 
-        CircleBtn {
+        CircleButton {
             id: back
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
+            look: CircleButton.Overlay
             glyph: "arrow_forward"
             label: "قايتىش"
             onClicked: Navigator.pop()
@@ -57,13 +59,13 @@ Item {
                 width: parent.width
                 text: overlay.title
                 font: AppTheme.ug(16, 700, false)
-                color: "white"
+                color: AppTheme.white
             }
             Ltr {
                 anchors.left: parent.left
                 value: overlay.controller.ep + " / " + overlay.controller.count
                 font: AppTheme.ug(12, 400, false)
-                color: "#99FFFFFF"
+                color: AppTheme.textFaint
             }
         }
         Rectangle {
@@ -71,8 +73,8 @@ Item {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: badgeText.width + 16; height: 24; radius: 8
-            color: "#26FFFFFF"
-            Ltr { id: badgeText; anchors.centerIn: parent; value: "Windows"; font: AppTheme.ug(11.5, 600, false); color: "#CCFFFFFF" }
+            color: AppTheme.faintFill
+            Ltr { id: badgeText; anchors.centerIn: parent; value: AppPlatform.name; font: AppTheme.ug(11.5, 600, false); color: AppTheme.textOnMedia }
         }
     }
 
@@ -82,16 +84,18 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         visible: overlay.controller.finished
         width: finishedText.width + 28; height: 36; radius: 10
-        color: "#CC15151C"
-        AppText { id: finishedText; anchors.centerIn: parent; text: "ئاخىرقى قىسىم تاماملاندى"; color: "white" }
+        color: AppTheme.notice
+        AppText { id: finishedText; anchors.centerIn: parent; text: "ئاخىرقى قىسىم تاماملاندى"; color: AppTheme.white }
     }
 
-    // Transport row, centred in the free space.
+    // Transport row, centred in the free space. While the error layer shows, its own actions sit
+    // there instead; the top bar, seek bar and strip stay usable above it.
     Row {
         anchors.centerIn: parent
         spacing: 22
-        CircleBtn { glyph: "replay_10"; iconSize: 24; label: "10 سېكۇنت كەينىگە"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.seekBy(-10) }
-        CircleBtn { glyph: "volume_up"; iconSize: 19; label: "ئاۋازنى ئۈستۈرۈش"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.changeVolume(10) }
+        visible: overlay.controller.errorText === ""
+        CircleButton { look: CircleButton.Overlay; glyph: "replay_10"; iconSize: 24; label: "10 سېكۇنت كەينىگە"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.seekBy(-10) }
+        CircleButton { look: CircleButton.Overlay; glyph: "volume_up"; iconSize: 19; label: "ئاۋازنى ئۈستۈرۈش"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.changeVolume(10) }
         AppButton {
             id: bigPlay
             width: 72; height: 72
@@ -99,15 +103,14 @@ Item {
             focusPolicy: Qt.NoFocus
             text: overlay.controller.playing ? "توختىتىش" : "قويۇش"
             onClicked: overlay.controller.togglePlay()
-            background: Rectangle {
-                radius: 36
-                gradient: AccentGradient {}
-                Rectangle { anchors.fill: parent; anchors.margins: -6; radius: width / 2; color: "#33E8352A"; z: -1 }
+            background: Item {
+                SoftShadow { anchors.fill: parent; radius: width / 2; blur: 20; color: AppTheme.accentGlow }
+                AccentFill { anchors.fill: parent; radius: width / 2 }
             }
-            contentItem: Icon { name: overlay.controller.playing ? "pause" : "play_arrow"; size: 40; color: "white" }
+            contentItem: Icon { name: overlay.controller.playing ? "pause" : "play_arrow"; size: 40; color: AppTheme.white }
         }
-        CircleBtn { glyph: "volume_off"; iconSize: 19; label: "ئاۋازنى پەسەيتىش"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.changeVolume(-10) }
-        CircleBtn { glyph: "forward_10"; iconSize: 24; label: "10 سېكۇنت ئالدىغا"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.seekBy(10) }
+        CircleButton { look: CircleButton.Overlay; glyph: "volume_off"; iconSize: 19; label: "ئاۋازنى پەسەيتىش"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.changeVolume(-10) }
+        CircleButton { look: CircleButton.Overlay; glyph: "forward_10"; iconSize: 24; label: "10 سېكۇنت ئالدىغا"; anchors.verticalCenter: parent.verticalCenter; onClicked: overlay.controller.seekBy(10) }
     }
 
     Column {
@@ -127,7 +130,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 value: overlay.controller.fmt(overlay.shownValue)
                 font: AppTheme.ug(13, 600, false)
-                color: "white"
+                color: AppTheme.white
             }
             Slider {
                 id: seekBar
@@ -157,7 +160,7 @@ Item {
                     width: seekBar.availableWidth
                     height: 3
                     radius: 1.5
-                    color: "#3DFFFFFF"
+                    color: AppTheme.track
                     Rectangle {
                         x: seekBar.mirrored ? parent.width - width : 0
                         width: seekBar.mirrored ? (1 - seekBar.visualPosition) * parent.width : seekBar.visualPosition * parent.width
@@ -170,7 +173,7 @@ Item {
                     x: seekBar.leftPadding + seekBar.visualPosition * (seekBar.availableWidth - width)
                     y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
                     width: 12; height: 12; radius: 6
-                    color: "white"
+                    color: AppTheme.white
                 }
             }
             Ltr {
@@ -180,7 +183,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 value: overlay.controller.fmt(overlay.controller.duration)
                 font: AppTheme.ug(13, 600, false)
-                color: "#B3FFFFFF"
+                color: AppTheme.textDim
             }
             Icon {
                 id: volumeIcon
@@ -188,7 +191,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: overlay.controller.volume <= 0 ? "volume_off" : overlay.controller.volume >= 50 ? "volume_up" : "volume_down"
                 size: 20
-                color: "#99FFFFFF"
+                color: AppTheme.textFaint
             }
         }
 
@@ -197,7 +200,7 @@ Item {
             width: parent.width
             height: 40
             visible: overlay.controller.count > 1
-            Icon { id: listIcon; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; name: "format_list_numbered"; size: 20; color: "#B3FFFFFF" }
+            Icon { id: listIcon; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; name: "format_list_numbered"; size: 20; color: AppTheme.textDim }
             Item {
                 anchors.left: listIcon.right
                 anchors.leftMargin: 10
@@ -212,10 +215,11 @@ Item {
                 spacing: 6
                 clip: true
                 model: overlay.controller.count
-                delegate: EpBtn {
+                delegate: EpisodeButton {
                     required property int index
+                    look: EpisodeButton.Strip
                     number: index + 1
-                    selected: index + 1 === overlay.controller.ep
+                    current: index + 1 === overlay.controller.ep
                     onClicked: overlay.controller.startEpisode(index + 1)
                 }
               }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Window
 import Velmo
 
@@ -28,7 +27,7 @@ FocusScope {
         onCloseRequested: Navigator.pop()
     }
 
-    Rectangle { anchors.fill: parent; color: "black" }
+    Rectangle { anchors.fill: parent; color: AppTheme.black }
 
     VideoSurface {
         anchors.fill: parent
@@ -50,7 +49,7 @@ FocusScope {
         onWheel: wheel => ctl.wheel(wheel.angleDelta.y)
         Timer {
             id: singleClick
-            interval: Qt.styleHints.mouseDoubleClickInterval
+            interval: AppPlatform.doubleClickInterval
             onTriggered: ctl.clicked()
         }
     }
@@ -69,26 +68,21 @@ FocusScope {
         anchors.bottomMargin: ctl.count > 1 ? 150 : 100
         width: 22; height: 22
         visible: ctl.buffering && !ctl.loading
-        color: "#99FFFFFF"
+        color: AppTheme.textFaint
         strokeWidth: 2
     }
 
-    DeskControls {
-        anchors.fill: parent
-        controller: ctl
-        title: page.title
-        opacity: ctl.showControls ? 1 : 0
-        enabled: ctl.showControls
-        visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 200 } }
-    }
-
-    // Error layer.
+    // Error layer, below the overlay so back, seek bar and strip stay usable. It keeps clicks from
+    // the video below, but the pointer still brings the controls back.
     Rectangle {
         anchors.fill: parent
         visible: ctl.errorText !== ""
-        color: "#CC000000"
-        MouseArea { anchors.fill: parent; hoverEnabled: true }
+        color: AppTheme.scrim
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            onPositionChanged: ctl.pointerMoved()
+        }
         Column {
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 520)
@@ -104,10 +98,20 @@ FocusScope {
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 12
-                PillAction { glyph: "arrow_forward"; text: "قايتىش"; onClicked: Navigator.pop() }
-                PillAction { glyph: "refresh"; text: "قايتا سىناش"; primary: true; onClicked: ctl.retry() }
+                ActionButton { look: ActionButton.Pill; glyph: "arrow_forward"; text: "قايتىش"; onClicked: Navigator.pop() }
+                ActionButton { look: ActionButton.Pill; primary: true; glyph: "refresh"; text: "قايتا سىناش"; onClicked: ctl.retry() }
             }
         }
+    }
+
+    DeskControls {
+        anchors.fill: parent
+        controller: ctl
+        title: page.title
+        opacity: ctl.showControls ? 1 : 0
+        enabled: ctl.showControls
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
     }
 
     // Toast.
@@ -116,7 +120,7 @@ FocusScope {
         width: toastText.width + 32
         height: 44
         radius: 12
-        color: "#CC15151C"
+        color: AppTheme.notice
         opacity: ctl.toast !== "" ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -125,7 +129,7 @@ FocusScope {
             anchors.centerIn: parent
             value: ctl.toast
             font: AppTheme.ug(18, 700, false)
-            color: "white"
+            color: AppTheme.white
         }
     }
 }

@@ -8,6 +8,6 @@ Rectangle {
     property int ep: 1
     property int total: 1
 
-    color: "black"
+    color: AppTheme.black
     PageBar { title: parent.title }
 }

@@ -11,5 +11,4 @@ Loader {
     focus: true
     Component.onCompleted: setSource(AppPlatform.isDesktop ? "DesktopPlayerPage.qml" : "MobilePlayerPage.qml",
                                      { movieId: movieId, title: title, ep: ep, total: total })
-    onLoaded: item.forceActiveFocus()
 }

@@ -23,28 +23,35 @@ Rectangle {
     CodeBrand {
         anchors.fill: parent
         landscape: page.landscape
-        visible: front.status !== Image.Ready && back.status !== Image.Ready
+        visible: front.status !== Image.Ready
     }
 
-    // Two layers so a change of picture cross-fades over 420 ms.
+    // Two layers so a change of picture cross-fades over 420 ms: the new picture fades in over
+    // the old one, which goes once the fade is over.
     Image {
         id: back
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
-        opacity: 1 - front.opacity
+        visible: fade.running
     }
     Image {
         id: front
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
         source: page.picture
-        Behavior on opacity { NumberAnimation { duration: 420 } }
+    }
+    NumberAnimation {
+        id: fade
+        target: front
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: 420
     }
     onPictureChanged: {
         back.source = front.source
-        front.opacity = 0
         front.source = picture
-        front.opacity = 1
+        fade.restart()
     }
 
     Rectangle {
@@ -52,8 +59,8 @@ Rectangle {
         anchors.right: parent.right
         height: parent.height * 0.18
         gradient: Gradient {
-            GradientStop { position: 0; color: "#66000000" }
-            GradientStop { position: 1; color: "transparent" }
+            GradientStop { position: 0; color: AppTheme.alpha(AppTheme.black, 0.4) }
+            GradientStop { position: 1; color: AppTheme.alpha(AppTheme.black, 0) }
         }
     }
     Rectangle {
@@ -62,9 +69,9 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: parent.height * 0.42
         gradient: Gradient {
-            GradientStop { position: 0; color: "#0007070B" }
-            GradientStop { position: 0.85; color: "#D907070B" }
-            GradientStop { position: 1; color: "#D907070B" }
+            GradientStop { position: 0; color: AppTheme.alpha(AppTheme.background, 0) }
+            GradientStop { position: 0.85; color: AppTheme.alpha(AppTheme.background, 0.85) }
+            GradientStop { position: 1; color: AppTheme.alpha(AppTheme.background, 0.85) }
         }
     }
 

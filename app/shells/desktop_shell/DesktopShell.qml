@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
 // Desktop frame: the top bar with the mark, four tabs and the domain; below it the four screens,
@@ -16,7 +16,7 @@ Rectangle {
 
         width: parent.width
         height: 62
-        color: "#0E0F13"
+        color: AppTheme.topBar
         z: 1
 
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.line }
@@ -27,13 +27,12 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
 
-            Rectangle {
+            AccentFill {
                 width: 34; height: 28; radius: 8
                 anchors.verticalCenter: parent.verticalCenter
-                gradient: AccentGradient {}
-                Ltr { anchors.centerIn: parent; value: "88"; font: AppTheme.ug(14, 900, false); color: "white" }
+                Ltr { anchors.centerIn: parent; value: "88"; font: AppTheme.ug(14, 900, false); color: AppTheme.white }
             }
-            Ltr { value: "Velmo"; font: AppTheme.ug(20, 800, false); color: "white"; anchors.verticalCenter: parent.verticalCenter }
+            Ltr { value: "Velmo"; font: AppTheme.ug(20, 800, false); color: AppTheme.white; anchors.verticalCenter: parent.verticalCenter }
             Rectangle { width: 1; height: 22; color: AppTheme.line; anchors.verticalCenter: parent.verticalCenter }
 
             Repeater {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
 // A text tab with a gradient underline; never takes the keyboard focus.
@@ -21,28 +20,24 @@ AppButton {
     Accessible.selected: selected
 
     background: Item {}
-    contentItem: Item {
-        implicitWidth: title.implicitWidth
-        implicitHeight: title.implicitHeight + 10
-        AppText {
-            id: title
-            anchors.centerIn: parent
-            anchors.verticalCenterOffset: -3
-            text: tab.label
-            font: AppTheme.ug(14.5, tab.selected ? 700 : 400)
-            color: tab.selected ? "white" : tab.hovered ? "#B3FFFFFF" : AppTheme.textMuted
-            Behavior on color { ColorAnimation { duration: 150 } }
-            Accessible.ignored: true
-        }
-        Rectangle {
+    // The label, raised a little, with the underline just under its text.
+    contentItem: AppText {
+        bottomPadding: 6
+        horizontalAlignment: Text.AlignHCenter
+        text: tab.label
+        font: AppTheme.ug(14.5, tab.selected ? 700 : 400)
+        color: tab.selected ? AppTheme.white : tab.hovered ? AppTheme.textDim : AppTheme.textMuted
+        Behavior on color { ColorAnimation { duration: 150 } }
+        Accessible.ignored: true
+
+        AccentFill {
             anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: title.bottom
-            anchors.topMargin: 4
+            y: (parent.height - parent.bottomPadding + parent.contentHeight) / 2 + 4
             height: 3
             radius: 1.5
             width: tab.selected ? 22 : tab.hovered ? 12 : 0
+            visible: width > 0
             Behavior on width { NumberAnimation { duration: 160 } }
-            gradient: AccentGradient {}
         }
     }
 }
