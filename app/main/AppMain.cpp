@@ -74,15 +74,17 @@ QCoro::Task<> main(QQmlApplicationEngine &engine)
     QGuiApplication::setPalette(ThemeData::build(AppPlatform::isTv()).palette);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installImageProvider(engine);
+    // Set before the window first shows, so the first frame already has the chosen shape; the
+    // window's minimum size gives way to a smaller chosen size.
+    if (const QSize size = windowSizeSetting(qgetenv("VELMO_WINDOW_SIZE")); size.isValid()) {
+        engine.setInitialProperties({ { QStringLiteral("width"), size.width() },
+            { QStringLiteral("height"), size.height() },
+            { QStringLiteral("minimumWidth"), qMin(size.width(), 720) },
+            { QStringLiteral("minimumHeight"), qMin(size.height(), 480) } });
+    }
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/main/VelmoApp.qml")));
     if (engine.rootObjects().isEmpty())
         throw std::runtime_error("the root view could not be loaded");
-    const QSize size = windowSizeSetting(qgetenv("VELMO_WINDOW_SIZE"));
-    if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().constFirst());
-        window && size.isValid()) {
-        window->setMinimumSize(window->minimumSize().boundedTo(size));
-        window->resize(size);
-    }
 }
 
 int runApplication(int argc, char **argv)

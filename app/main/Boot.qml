@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Velmo
 
@@ -10,23 +9,22 @@ Item {
     property bool done: false
 
     Loader {
-        anchors.fill: parent
-        sourceComponent: boot.done ? shell : splash
-    }
-
-    Component {
         id: splash
-        SplashPage {
-            onDone: boot.done = true
-        }
+        anchors.fill: parent
+        active: !boot.done
+        source: "../features/splash/SplashPage.qml"
+    }
+    Connections {
+        target: splash.item
+        ignoreUnknownSignals: true
+        function onDone() { boot.done = true }
     }
 
-    Component {
-        id: shell
-        Loader {
-            source: AppPlatform.isDesktop ? "../shells/desktop_shell/DesktopShell.qml"
-                  : AppPlatform.isTv ? "../shells/tv_shell/TvShell.qml"
-                  : "../shells/mobile_shell/MobileShell.qml"
-        }
+    Loader {
+        anchors.fill: parent
+        active: boot.done
+        source: AppPlatform.isDesktop ? "../shells/desktop_shell/DesktopShell.qml"
+              : AppPlatform.isTv ? "../shells/tv_shell/TvShell.qml"
+              : "../shells/mobile_shell/MobileShell.qml"
     }
 }

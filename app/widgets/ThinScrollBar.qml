@@ -6,6 +6,7 @@ import Velmo
 ScrollBar {
     id: bar
     width: 9
+    Accessible.name: "سىيرىغۇچ"
     padding: 2
     contentItem: Rectangle {
         implicitWidth: 5
