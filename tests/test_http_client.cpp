@@ -14,8 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <zlib.h>
+
 using namespace velmo;
 using namespace stubs;
+using namespace Qt::StringLiterals;
 using Kind = HttpError::Kind;
 
 Q_DECLARE_METATYPE(velmo::HttpError::Kind)
@@ -85,6 +88,45 @@ private:
     QSslServer m_server;
 };
 
+// `text` as one gzip member, as a server sends a compressed body.
+QByteArray gzip(const QByteArray &text)
+{
+    z_stream z {};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&z, uLong(text.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.constData()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+QByteArray chunked(const QList<QByteArray> &chunks)
+{
+    QByteArray out;
+    for (const QByteArray &chunk : chunks)
+        out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    return out + "0\r\n\r\n";
+}
+
+// An answer that leaves the connection open for the next request.
+RawServer::Act keepAlive(const QByteArray &body, const QByteArray &extra = {})
+{
+    return RawServer::Act { RawServer::Act::Write,
+        "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extra
+            + "\r\n" + body,
+        {}, 0, false };
+}
+
+// Bytes as they are, then the server closes.
+RawServer::Act verbatim(const QByteArray &bytes)
+{
+    return RawServer::Act { RawServer::Act::Write, bytes, {}, 0, true };
+}
+
 enum class Scene {
     AcceptQueueFull,
     TlsUnanswered,
@@ -127,6 +169,14 @@ private slots:
 
     void headersOnly_data();
     void headersOnly();
+
+    void answerFraming_data();
+    void answerFraming();
+    void sendsOnlyItsOwnHeaders();
+    void connectionsAreKeptForTheNextRequest_data();
+    void connectionsAreKeptForTheNextRequest();
+    void redirects_data();
+    void redirects();
 
 private:
     QTemporaryDir m_dir;
@@ -327,22 +377,21 @@ void TestHttpClient::failureKinds()
 
 void TestHttpClient::stageTimers_data()
 {
-    // The reply signals that no socket can be made to withhold are driven by hand here; the
-    // socket-level rows above cover the stages a server can stall.
+    // Stages that no socket can be made to stall on are driven by hand here; the socket-level
+    // rows above cover the stages a server can stall.
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<Kind>("kind");
 
     QTest::newRow("nothing after start") << QStringList {} << Kind::ConnectionTimeout;
-    QTest::newRow("handshake done, request not handed over")
-        << QStringList { "encrypted" } << Kind::SendTimeout;
-    QTest::newRow("request sent") << QStringList { "encrypted", "sent" } << Kind::ReceiveTimeout;
-    QTest::newRow("plain http request sent") << QStringList { "sent" } << Kind::ReceiveTimeout;
+    QTest::newRow("connected, request not handed over")
+        << QStringList { "connected" } << Kind::SendTimeout;
+    QTest::newRow("request sent") << QStringList { "connected", "sent" } << Kind::ReceiveTimeout;
     QTest::newRow("headers then silence")
-        << QStringList { "sent", "progress" } << Kind::ReceiveTimeout;
-    QTest::newRow("redirect opens a new connection")
-        << QStringList { "sent", "progress", "connecting" } << Kind::ConnectionTimeout;
-    QTest::newRow("late handshake signal after sending")
-        << QStringList { "sent", "encrypted" } << Kind::ReceiveTimeout;
+        << QStringList { "connected", "sent", "progress" } << Kind::ReceiveTimeout;
+    QTest::newRow("answer before the write is confirmed")
+        << QStringList { "connected", "progress" } << Kind::ReceiveTimeout;
+    QTest::newRow("a late connected signal changes nothing")
+        << QStringList { "connected", "sent", "connected" } << Kind::ReceiveTimeout;
 }
 
 void TestHttpClient::stageTimers()
@@ -356,14 +405,12 @@ void TestHttpClient::stageTimers()
     QSignalSpy expired(&phases, &TransferPhases::expired);
     phases.start();
     for (const QString &event : events) {
-        if (event == QLatin1String("encrypted"))
-            phases.encrypted();
+        if (event == QLatin1String("connected"))
+            phases.connected();
         else if (event == QLatin1String("sent"))
             phases.requestSent();
         else if (event == QLatin1String("progress"))
             phases.progress();
-        else if (event == QLatin1String("connecting"))
-            phases.socketConnecting();
     }
     QVERIFY(expired.wait(5000));
     QCOMPARE(expired.size(), 1);
@@ -443,6 +490,198 @@ void TestHttpClient::headersOnly()
         QVERIFY2(out.ok(), out.describe());
         QCOMPARE(out.value->status, status);
         QVERIFY(out.value->body.isEmpty());
+    }
+}
+
+void TestHttpClient::answerFraming_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("failure"); // -1: none, else the HttpError kind
+
+    const QByteArray json = R"({"rows":[1,2,3],"name":"ئا"})";
+    const QByteArray packed = gzip(json);
+    const int ok = -1;
+    const int other = int(Kind::Other);
+
+    QTest::newRow("length") << "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"_ba
+                            << "hello"_ba << ok;
+    QTest::newRow("field names in any case") << "HTTP/1.1 200 OK\r\ncontent-LENGTH:2\r\n\r\nok"_ba
+                                             << "ok"_ba << ok;
+    QTest::newRow("chunks with an extension and a trailer")
+        << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;x=1\r\n "
+           "world\r\n0\r\nX-Trailer: 1\r\n\r\n"_ba
+        << "hello world"_ba << ok;
+    QTest::newRow("up to the close") << "HTTP/1.0 200 OK\r\n\r\nhello"_ba
+                                     << "hello"_ba << ok;
+    QTest::newRow("interim answer first")
+        << "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"_ba
+        << "ok"_ba << ok;
+    QTest::newRow("gzip") << "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: "
+            + QByteArray::number(packed.size()) + "\r\n\r\n" + packed
+                          << json << ok;
+    QTest::newRow("gzip in chunks")
+        << "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n"
+            + chunked({ packed.left(7), packed.mid(7, 3), packed.mid(10) })
+        << json << ok;
+    QTest::newRow("empty, no length") << "HTTP/1.1 204 No Content\r\n\r\n"_ba << QByteArray() << ok;
+
+    QTest::newRow("not HTTP") << "hello\r\n\r\n"_ba << QByteArray() << other;
+    QTest::newRow("chunk size not a number")
+        << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n"_ba
+        << QByteArray() << other;
+    QTest::newRow("chunk longer than announced")
+        << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhello\r\n0\r\n\r\n"_ba
+        << QByteArray() << other;
+    QTest::newRow("two lengths")
+        << "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok!"_ba << QByteArray()
+        << other;
+    QTest::newRow("damaged gzip") << "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n"
+                                     "Content-Length: 8\r\n\r\nnot gzip"_ba
+                                  << QByteArray() << other;
+    QTest::newRow("an encoding not asked for")
+        << "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\nContent-Length: 2\r\n\r\nok"_ba
+        << QByteArray() << other;
+    QTest::newRow("gzip cut short by the close")
+        << "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + packed.left(packed.size() - 4)
+        << QByteArray() << int(Kind::ConnectionError);
+    QTest::newRow("chunks cut short")
+        << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel"_ba << QByteArray()
+        << int(Kind::ConnectionError);
+    QTest::newRow("closed without an answer")
+        << QByteArray() << QByteArray() << int(Kind::ConnectionError);
+}
+
+void TestHttpClient::answerFraming()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, body);
+    QFETCH(int, failure);
+
+    RawServer server;
+    server.script.enqueue(verbatim(answer));
+    HttpClient client(server.origin(), QStringLiteral("Velmo88App/1.2"), shortTimeouts());
+    const Outcome<HttpResponse> out = run(client.get(HttpRequest { QStringLiteral("/x") }));
+    QVERIFY2(out.finished, "did not finish");
+    if (failure < 0) {
+        QVERIFY2(out.ok(), out.describe());
+        QCOMPARE(out.value->body, body);
+    } else {
+        const std::optional<HttpError> error = out.errorAs<HttpError>();
+        QVERIFY2(error && int(error->kind()) == failure, out.describe());
+    }
+}
+
+// Only what HTTP/1.1 needs, the agent and the offer of a gzip body: no cookie is kept from an
+// answer or sent, no language is announced.
+void TestHttpClient::sendsOnlyItsOwnHeaders()
+{
+    ServiceStub service;
+    service.answer(QStringLiteral("/api/a"), 200, "{}",
+        { { "Set-Cookie", "session=1; Path=/" }, { "Set-Cookie", "lang=ug; Path=/api" } });
+    service.answer(QStringLiteral("/api/b"), 200, "{}");
+    HttpClient client(service.origin() + QStringLiteral("/api"), QStringLiteral("Velmo88App/1.2"),
+        shortTimeouts());
+    for (const char *path : { "/a", "/b", "/a" }) {
+        const Outcome<JsonResponse> out = run(client.getJson(QString::fromLatin1(path)));
+        QVERIFY2(out.ok(), out.describe());
+    }
+    HttpRequest ranged;
+    ranged.target = service.origin() + QStringLiteral("/api/b");
+    ranged.headers = { { "Range", "bytes=0-1023" } };
+    QVERIFY(run(client.get(ranged)).ok());
+
+    QCOMPARE(service.seen.size(), 4);
+    for (qsizetype i = 0; i < service.seen.size(); ++i) {
+        const SeenRequest &seen = service.seen[i];
+        QStringList names;
+        for (const auto &[name, value] : seen.headers)
+            names << QString::fromLatin1(name).toLower();
+        names.sort();
+        QStringList expected { u"accept-encoding"_s, u"host"_s, u"user-agent"_s };
+        if (i == 3)
+            expected = QStringList { u"accept-encoding"_s, u"host"_s, u"range"_s, u"user-agent"_s };
+        QCOMPARE(names, expected);
+        QCOMPARE(seen.header("User-Agent"), QByteArray("Velmo88App/1.2"));
+        QCOMPARE(seen.header("Host"), service.origin().mid(7).toLatin1());
+    }
+}
+
+void TestHttpClient::connectionsAreKeptForTheNextRequest_data()
+{
+    QTest::addColumn<QList<RawServer::Act>>("acts");
+    QTest::addColumn<int>("connections");
+
+    QTest::newRow("kept open") << QList<RawServer::Act> { keepAlive("a"), keepAlive("b") } << 1;
+    QTest::newRow("kept open after chunks") << QList<RawServer::Act> {
+        RawServer::Act { RawServer::Act::Write,
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked({ "a" }), {}, 0,
+            false },
+        keepAlive("b")
+    } << 1;
+    QTest::newRow("server says close")
+        << QList<RawServer::Act> { keepAlive("a", "Connection: close\r\n"), keepAlive("b") } << 2;
+    QTest::newRow("HTTP/1.0") << QList<RawServer::Act> {
+        RawServer::Act {
+            RawServer::Act::Write, "HTTP/1.0 200 OK\r\nContent-Length: 1\r\n\r\na", {}, 0, false },
+        keepAlive("b")
+    } << 2;
+    // The server dropped the idle connection just as the second request went out on it: the
+    // request goes out again on a new one.
+    QTest::newRow("closed under the next request")
+        << QList<RawServer::Act> { keepAlive("a"), RawServer::reset(), keepAlive("b") } << 2;
+}
+
+void TestHttpClient::connectionsAreKeptForTheNextRequest()
+{
+    QFETCH(QList<RawServer::Act>, acts);
+    QFETCH(int, connections);
+
+    RawServer server;
+    for (const RawServer::Act &act : acts)
+        server.script.enqueue(act);
+    HttpClient client(server.origin(), QStringLiteral("Velmo88App/1.2"), shortTimeouts());
+    for (const QByteArray body : { "a"_ba, "b"_ba }) {
+        const Outcome<HttpResponse> out = run(client.get(HttpRequest { QStringLiteral("/x") }));
+        QVERIFY2(out.ok(), out.describe());
+        QCOMPARE(out.value->body, body);
+    }
+    QCOMPARE(server.connections, connections);
+    QCOMPARE(server.requests.size(), acts.size());
+}
+
+void TestHttpClient::redirects_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<int>("hops");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("relative path") << "/next"_ba << 1 << true;
+    QTest::newRow("three hops") << "/next"_ba << 3 << true;
+    QTest::newRow("too many") << "/next"_ba << HttpClient::kMaxRedirects + 1 << false;
+}
+
+void TestHttpClient::redirects()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(int, hops);
+    QFETCH(bool, ok);
+
+    RawServer server;
+    for (int i = 0; i < hops; ++i)
+        server.script.enqueue(RawServer::respond(302, "moved", "Location: " + location + "\r\n"));
+    server.script.enqueue(RawServer::respond(200, "[1]"));
+    HttpClient client(server.origin() + QStringLiteral("/api"), QStringLiteral("Velmo88App/1.2"),
+        shortTimeouts());
+    const Outcome<JsonResponse> out = run(client.getJson(QStringLiteral("/first")));
+    if (ok) {
+        QVERIFY2(out.ok(), out.describe());
+        QCOMPARE(out.value->raw, "[1]"_ba);
+        QVERIFY(server.requests.last().startsWith("GET /next HTTP/1.1"));
+    } else {
+        const std::optional<HttpError> error = out.errorAs<HttpError>();
+        QVERIFY2(error && error->kind() == Kind::Other, out.describe());
+        QCOMPARE(server.requests.size(), HttpClient::kMaxRedirects + 1);
     }
 }
 

@@ -1,230 +1,51 @@
 #include "core/api/HttpClient.h"
 
+#include "core/api/ConnectionPool.h"
+#include "core/api/HttpExchange.h"
+#include "core/logging/Logging.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <qcoronetworkreply.h>
 
-#include <memory>
+#include <algorithm>
 
 namespace velmo {
 
 namespace {
 
-QString describe(HttpError::Kind kind, const QString &detail, int status)
+bool isRedirect(int status)
 {
-    QString text = QString::fromLatin1(HttpError::kindName(kind));
-    if (status != 0)
-        text += QStringLiteral(" (%1)").arg(status);
-    if (!detail.isEmpty())
-        text += QStringLiteral(": ") + detail;
-    return text;
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-HttpError::Kind kindOf(QNetworkReply::NetworkError error, bool certificateRejected)
+// Header text goes on the wire as it is: a line break in it would end the field early.
+bool isFieldText(const QByteArray &text)
 {
-    using K = HttpError::Kind;
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-        return K::ConnectionError;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
-        return K::ConnectionTimeout;
-    case QNetworkReply::SslHandshakeFailedError:
-        // A handshake can also fail for reasons other than the peer's certificate.
-        return certificateRejected ? K::BadCertificate : K::ConnectionError;
-    case QNetworkReply::OperationCanceledError:
-        return K::Cancelled;
-    default:
-        return K::Other;
-    }
+    return !text.contains('\r') && !text.contains('\n');
 }
-
-bool isFollowedRedirect(QNetworkReply *reply, int status)
-{
-    return status >= 300 && status < 400 && status != 304
-        && reply->hasRawHeader(QByteArrayLiteral("Location"));
-}
-
-// What one transfer learned along the way; lives as a child of its reply so that late signals
-// never reach a finished coroutine.
-class Transfer : public QObject {
-public:
-    Transfer(QNetworkReply *reply, const HttpTimeouts &timeouts, bool headersOnly)
-        : QObject(reply)
-        , phases(timeouts, this)
-    {
-        connect(&phases, &TransferPhases::expired, this, [this, reply](HttpError::Kind kind) {
-            expired = kind;
-            reply->abort();
-        });
-        connect(reply, &QNetworkReply::socketStartedConnecting, this,
-            [this] { phases.socketConnecting(); });
-        connect(reply, &QNetworkReply::encrypted, this, [this] { phases.encrypted(); });
-        connect(reply, &QNetworkReply::requestSent, this, [this] { phases.requestSent(); });
-        connect(reply, &QNetworkReply::readyRead, this, [this] { phases.progress(); });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this] { phases.progress(); });
-        connect(reply, &QNetworkReply::sslErrors, this, [this] { certificateRejected = true; });
-        connect(reply, &QNetworkReply::finished, this, [this] { phases.finish(); });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, headersOnly] {
-            phases.progress();
-            if (!headersOnly || stoppedAtHeaders)
-                return;
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            // The manager follows this one by itself; the headers that count come later.
-            if (isFollowedRedirect(reply, status))
-                return;
-            stoppedAtHeaders = true;
-            phases.finish();
-            // Not from inside the reply's own signal: for an error status the reply is still
-            // reporting that error, and ending it now would report a second one.
-            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-        });
-        phases.start();
-    }
-
-    TransferPhases phases;
-    std::optional<HttpError::Kind> expired;
-    bool certificateRejected = false;
-    bool stoppedAtHeaders = false;
-};
-
-struct DeleteLater {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
 
 } // namespace
-
-HttpError::HttpError(Kind kind, const QString &detail, int status)
-    : std::runtime_error(describe(kind, detail, status).toStdString())
-    , m_kind(kind)
-    , m_status(status)
-{
-}
-
-const char *HttpError::kindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::ConnectionTimeout:
-        return "connection timeout";
-    case Kind::SendTimeout:
-        return "send timeout";
-    case Kind::ReceiveTimeout:
-        return "receive timeout";
-    case Kind::BadCertificate:
-        return "bad certificate";
-    case Kind::BadResponse:
-        return "bad response";
-    case Kind::Cancelled:
-        return "cancelled";
-    case Kind::ConnectionError:
-        return "connection error";
-    case Kind::Other:
-        return "other";
-    }
-    return "other";
-}
-
-TransferPhases::TransferPhases(const HttpTimeouts &timeouts, QObject *parent)
-    : QObject(parent)
-    , m_timeouts(timeouts)
-{
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        const Phase ran = m_phase;
-        m_phase = Phase::Finished;
-        switch (ran) {
-        case Phase::Connecting:
-            emit expired(HttpError::Kind::ConnectionTimeout);
-            break;
-        case Phase::Sending:
-            emit expired(HttpError::Kind::SendTimeout);
-            break;
-        case Phase::Receiving:
-            emit expired(HttpError::Kind::ReceiveTimeout);
-            break;
-        case Phase::Finished:
-            break;
-        }
-    });
-}
-
-void TransferPhases::start()
-{
-    enter(Phase::Connecting);
-}
-
-void TransferPhases::socketConnecting()
-{
-    if (m_phase != Phase::Finished)
-        enter(Phase::Connecting);
-}
-
-void TransferPhases::encrypted()
-{
-    if (m_phase == Phase::Connecting)
-        enter(Phase::Sending);
-}
-
-void TransferPhases::requestSent()
-{
-    if (m_phase != Phase::Finished)
-        enter(Phase::Receiving);
-}
-
-void TransferPhases::progress()
-{
-    if (m_phase != Phase::Finished)
-        enter(Phase::Receiving);
-}
-
-void TransferPhases::finish()
-{
-    m_phase = Phase::Finished;
-    m_timer.stop();
-}
-
-void TransferPhases::enter(Phase phase)
-{
-    m_phase = phase;
-    switch (phase) {
-    case Phase::Connecting:
-        m_timer.start(m_timeouts.connect);
-        break;
-    case Phase::Sending:
-        m_timer.start(m_timeouts.send);
-        break;
-    case Phase::Receiving:
-        m_timer.start(m_timeouts.receive);
-        break;
-    case Phase::Finished:
-        m_timer.stop();
-        break;
-    }
-}
 
 HttpClient::HttpClient(
     const QString &baseUrl, const QString &userAgent, const HttpTimeouts &timeouts, QObject *parent)
     : QObject(parent)
     , m_baseUrl(baseUrl)
-    , m_userAgent(userAgent)
+    , m_userAgent(userAgent.toLatin1())
     , m_timeouts(timeouts)
-    , m_nam(new QNetworkAccessManager(this))
+    , m_pool(std::make_unique<ConnectionPool>())
 {
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient()
+{
+    // Whoever still waits goes away with the client; nothing may resume into it.
+    const QList<QPointer<HttpExchange>> running = m_running;
+    for (const QPointer<HttpExchange> &exchange : running) {
+        if (exchange)
+            exchange->abandon();
+    }
+}
 
 QUrl HttpClient::urlFor(const HttpRequest &request) const
 {
@@ -243,43 +64,104 @@ QUrl HttpClient::urlFor(const HttpRequest &request) const
     return url;
 }
 
+QByteArray HttpClient::requestFor(const QUrl &url, const HttpRequest &request) const
+{
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (url.port() != -1)
+        host += ':' + QByteArray::number(url.port());
+
+    QByteArray head = "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    if (!m_userAgent.isEmpty() && isFieldText(m_userAgent))
+        head += "User-Agent: " + m_userAgent + "\r\n";
+    head += "Accept-Encoding: gzip\r\n";
+    for (const auto &[name, value] : request.headers) {
+        if (name.isEmpty() || !isFieldText(name) || !isFieldText(value) || name.contains(':'))
+            throw HttpError(HttpError::Kind::Other,
+                QStringLiteral("a request header that cannot be sent: ")
+                    + QString::fromLatin1(name));
+        head += name + ": " + value + "\r\n";
+    }
+    return head + "\r\n";
+}
+
 QCoro::Task<HttpResponse> HttpClient::get(HttpRequest request)
 {
-    const QUrl url = urlFor(request);
-    QNetworkRequest netRequest(url);
-    netRequest.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
-    // The stage timers follow the HTTP/1 channel's progress signals.
-    netRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    for (const auto &[name, value] : request.headers)
-        netRequest.setRawHeader(name, value);
+    QUrl url = urlFor(request);
+    for (int redirects = 0;; ++redirects) {
+        const QString where = QStringLiteral("GET ") + url.toDisplayString();
+        const QString scheme = url.scheme();
+        const bool tls = scheme == QLatin1String("https");
+        if (!url.isValid() || (!tls && scheme != QLatin1String("http")) || url.host().isEmpty())
+            throw HttpError(HttpError::Kind::Other, where + QStringLiteral(": not a web address"));
 
-    HttpTimeouts timeouts = m_timeouts;
-    if (request.receiveTimeout)
-        timeouts.receive = *request.receiveTimeout;
+        HttpEndpoint endpoint { url.host(QUrl::FullyEncoded), quint16(url.port(tls ? 443 : 80)),
+            tls };
+        const std::shared_ptr<HttpExchange> done
+            = co_await exchange(std::move(endpoint), requestFor(url, request), request);
+        if (const std::optional<HttpError::Kind> failure = done->failure())
+            throw HttpError(*failure, where + QStringLiteral(": ") + done->failureDetail());
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_nam->get(netRequest));
-    const Transfer *transfer = new Transfer(reply.get(), timeouts, request.headersOnly);
-
-    if (!reply->isFinished())
-        co_await reply.get();
-
-    const QString where = QStringLiteral("GET ") + url.toDisplayString();
-    const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusValue.isValid() ? statusValue.toInt() : 0;
-
-    if (transfer->expired)
-        throw HttpError(*transfer->expired, where);
-    if (status != 0 && (status < 200 || status >= request.successBelow))
-        throw HttpError(HttpError::Kind::BadResponse, where, status);
-    if (transfer->stoppedAtHeaders)
-        co_return HttpResponse { status, {} };
-    if (reply->error() != QNetworkReply::NoError) {
-        throw HttpError(kindOf(reply->error(), transfer->certificateRejected),
-            where + QStringLiteral(": ") + reply->errorString());
+        const HttpResponseParser &answer = done->response();
+        const int status = answer.status();
+        const QByteArray location = answer.header("Location");
+        if (isRedirect(status) && !location.isEmpty()) {
+            if (redirects >= kMaxRedirects)
+                throw HttpError(
+                    HttpError::Kind::Other, where + QStringLiteral(": too many redirects"));
+            const QUrl next = url.resolved(QUrl::fromEncoded(location));
+            if (tls && next.scheme() != QLatin1String("https"))
+                throw HttpError(HttpError::Kind::Other,
+                    where + QStringLiteral(": a redirect away from https is not followed"));
+            url = next;
+            continue;
+        }
+        if (status < 200 || status >= request.successBelow)
+            throw HttpError(HttpError::Kind::BadResponse, where, status);
+        co_return HttpResponse { status, request.headersOnly ? QByteArray() : answer.body() };
     }
-    if (status == 0)
-        throw HttpError(HttpError::Kind::Other, where + QStringLiteral(": no HTTP answer"));
-    co_return HttpResponse { status, reply->readAll() };
+}
+
+QCoro::Task<std::shared_ptr<HttpExchange>> HttpClient::exchange(
+    HttpEndpoint endpoint, QByteArray request, HttpRequest options)
+{
+    HttpTimeouts timeouts = m_timeouts;
+    if (options.receiveTimeout)
+        timeouts.receive = *options.receiveTimeout;
+    const bool headersOnly = options.headersOnly;
+    const int successBelow = options.successBelow;
+
+    for (bool fresh = false;; fresh = true) {
+        LaterPtr<QTcpSocket> idle = fresh ? nullptr : m_pool->take(endpoint.key());
+        const std::shared_ptr<HttpExchange> current(
+            new HttpExchange(endpoint, request, timeouts, std::move(idle)), DeleteLater {});
+        current->response().setBodyWanted([headersOnly, successBelow](int status) {
+            return !headersOnly && status >= 200 && status < successBelow;
+        });
+        m_running.removeAll(nullptr);
+        m_running.append(current.get());
+        current->start();
+        co_await *current;
+        m_running.removeAll(current.get());
+
+        // An idle connection that the server had closed fails before any answer: that says
+        // nothing about the request, which goes out once more on a new connection.
+        if (current->usedIdleConnection() && !current->answerStarted()
+            && current->failure() == HttpError::Kind::ConnectionError) {
+            qCDebug(lcApi) << "idle connection to" << endpoint.key()
+                           << "was closed:" << current->failureDetail();
+            continue;
+        }
+        if (LaterPtr<QTcpSocket> reusable = current->takeReusableConnection())
+            m_pool->put(endpoint.key(), std::move(reusable));
+        co_return current;
+    }
 }
 
 QCoro::Task<JsonResponse> HttpClient::getJson(QString path, QueryItems query)
@@ -297,11 +179,17 @@ QCoro::Task<JsonResponse> HttpClient::getJson(QString path, QueryItems query)
 
 void HttpClient::cancelAll()
 {
-    const auto replies = m_nam->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
-    for (QNetworkReply *reply : replies) {
-        if (reply->isRunning())
-            reply->abort();
+    // Each cancelled caller resumes at once and may start or end other transfers.
+    const QList<QPointer<HttpExchange>> running = m_running;
+    for (const QPointer<HttpExchange> &exchange : running) {
+        if (exchange)
+            exchange->cancel();
     }
+}
+
+int HttpClient::idleConnections() const
+{
+    return m_pool->idleCount();
 }
 
 std::optional<QJsonValue> HttpClient::decodeJson(const QByteArray &body)

@@ -2,60 +2,33 @@
 
 // The one HTTP client of the service layer: GET only, JSON answers, its own timers for each stage
 // of a transfer, and one error type whose kind drives the retry rule above it.
+//
+// A request carries the headers HTTP/1.1 needs (Host), the user agent, the offer of a gzip body
+// (Accept-Encoding) and the request's own headers, and nothing else: no cookie is kept or sent,
+// no language is announced. Idle connections are kept per origin for the next request.
+
+#include "core/api/HttpError.h"
+#include "core/api/TransferPhases.h"
 
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <qcorotask.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
-#include <stdexcept>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace velmo {
 
-struct HttpTimeouts {
-    // Until the connection is usable (TCP, and for https the TLS handshake).
-    std::chrono::milliseconds connect { 10000 };
-    // From a usable connection until the request has been handed over.
-    std::chrono::milliseconds send { 10000 };
-    // Longest wait for the next sign of the answer (headers or body bytes).
-    std::chrono::milliseconds receive { 18000 };
-};
-
-class HttpError : public std::runtime_error {
-public:
-    enum class Kind {
-        ConnectionTimeout,
-        SendTimeout,
-        ReceiveTimeout,
-        BadCertificate,
-        BadResponse,
-        Cancelled,
-        ConnectionError,
-        Other,
-    };
-
-    HttpError(Kind kind, const QString &detail, int status = 0);
-
-    Kind kind() const { return m_kind; }
-    // The answer's status for BadResponse; 0 when no answer arrived.
-    int status() const { return m_status; }
-
-    static const char *kindName(Kind kind);
-
-private:
-    Kind m_kind;
-    int m_status;
-};
+class ConnectionPool;
+class HttpExchange;
+struct HttpEndpoint;
 
 using QueryItems = QList<QPair<QString, QString>>;
 
@@ -68,7 +41,7 @@ struct HttpRequest {
     std::optional<std::chrono::milliseconds> receiveTimeout;
     // Statuses from 200 up to, not including, this one count as success.
     int successBelow = 300;
-    // End the transfer as soon as the final headers are in; the body is never read.
+    // End the transfer as soon as the final head is in; the body is never read.
     bool headersOnly = false;
 };
 
@@ -83,44 +56,13 @@ struct JsonResponse {
     QByteArray raw;
 };
 
-// Bounds each stage of one transfer with its own timer and reports which one ran out. The stages
-// are told apart by the reply's progress signals, since the reply's own transfer timeout ends
-// every stage the same way.
-class TransferPhases : public QObject {
-    Q_OBJECT
-
-public:
-    enum class Phase { Connecting, Sending, Receiving, Finished };
-
-    TransferPhases(const HttpTimeouts &timeouts, QObject *parent = nullptr);
-
-    Phase phase() const { return m_phase; }
-
-    void start();
-    // A new connection is being opened (first attempt, a redirect or a resend).
-    void socketConnecting();
-    // The TLS handshake is done; the request goes out next.
-    void encrypted();
-    void requestSent();
-    // Headers or body bytes arrived.
-    void progress();
-    void finish();
-
-signals:
-    void expired(velmo::HttpError::Kind kind);
-
-private:
-    void enter(Phase phase);
-
-    HttpTimeouts m_timeouts;
-    Phase m_phase = Phase::Connecting;
-    QTimer m_timer;
-};
-
 class HttpClient : public QObject {
     Q_OBJECT
 
 public:
+    // Redirects followed for one request before it fails.
+    static constexpr int kMaxRedirects = 10;
+
     // baseUrl gets each request's path appended, e.g. "https://host/api".
     HttpClient(const QString &baseUrl, const QString &userAgent, const HttpTimeouts &timeouts = {},
         QObject *parent = nullptr);
@@ -139,17 +81,25 @@ public:
     // Ends every transfer under way; their callers get HttpError::Kind::Cancelled.
     void cancelAll();
 
+    // Connections waiting for the next request.
+    int idleConnections() const;
+
     // The JSON value of a body of any kind (object, array or scalar), or nullopt when the body
     // is not one JSON value.
     static std::optional<QJsonValue> decodeJson(const QByteArray &body);
 
 private:
     QUrl urlFor(const HttpRequest &request) const;
+    QByteArray requestFor(const QUrl &url, const HttpRequest &request) const;
+    // One exchange, sent again on a fresh connection when an idle one turns out to be closed.
+    QCoro::Task<std::shared_ptr<HttpExchange>> exchange(
+        HttpEndpoint endpoint, QByteArray request, HttpRequest options);
 
     QString m_baseUrl;
-    QString m_userAgent;
+    QByteArray m_userAgent;
     HttpTimeouts m_timeouts;
-    QNetworkAccessManager *m_nam;
+    std::unique_ptr<ConnectionPool> m_pool;
+    QList<QPointer<HttpExchange>> m_running;
 };
 
 } // namespace velmo
