@@ -806,19 +806,20 @@ void TestApi::homeFailures_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("stored");
 
-    QTest::newRow("status 500") << 500 << kHomeBody << false;
-    QTest::newRow("array") << 200 << QByteArray("[1]") << false;
-    // Kept as received, even though it cannot be shown later.
-    QTest::newRow("object that does not decode") << 200 << QByteArray(R"({"rows":5})") << true;
+    // Every failure leaves the previous snapshot as it was.
+    QTest::newRow("status 500") << 500 << kHomeBody;
+    QTest::newRow("array") << 200 << QByteArray("[1]");
+    QTest::newRow("object that does not decode") << 200 << QByteArray(R"({"rows":5})");
+    QTest::newRow("row that is not an object")
+        << 200 << QByteArray(R"({"rows":[{"name":"r","items":[]},7]})");
+    QTest::newRow("not JSON") << 200 << QByteArray(R"({"rows":[)");
 }
 
 void TestApi::homeFailures()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    QFETCH(bool, stored);
 
     Rig rig;
     const QString earlier = QStringLiteral(R"({"stats":{"movies":1,"episodes":2}})");
@@ -829,16 +830,12 @@ void TestApi::homeFailures()
     QVERIFY2(out.finished && !out.ok(), out.describe());
     QVERIFY(!rig.api.cachedKeys().contains(QStringLiteral("home")));
 
+    // Reads see a started write at once, so a replaced snapshot would show here.
     const std::optional<QString> saved = rig.store.homeSnapshot();
     QVERIFY(saved);
-    if (stored) {
-        QCOMPARE(parseObject(*saved), QJsonDocument::fromJson(body).object());
-        QVERIFY(!rig.api.homeSnapshot());
-    } else {
-        QCOMPARE(*saved, earlier);
-        QVERIFY(rig.api.homeSnapshot());
-        QCOMPARE(rig.api.homeSnapshot()->totalMovies, 1);
-    }
+    QCOMPARE(*saved, earlier);
+    QVERIFY(rig.api.homeSnapshot());
+    QCOMPARE(rig.api.homeSnapshot()->totalMovies, 1);
 }
 
 void TestApi::homeSnapshot_data()

@@ -123,12 +123,14 @@ QCoro::Task<HomeDataPtr> Api::loadHome()
 {
     const JsonResponse response = co_await raw(QStringLiteral("/home"));
     const QJsonObject body = objectOf(response);
+    auto home = std::make_shared<const HomeData>(HomeData::fromJson(body));
+    // Kept only once it decoded: a broken answer must not replace the last feed that showed.
     if (m_store) {
         // Started, not awaited: the answer must not wait for the disk.
         m_store->saveHomeSnapshot(
             QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
     }
-    co_return std::make_shared<const HomeData>(HomeData::fromJson(body));
+    co_return home;
 }
 
 HomeDataPtr Api::homeSnapshot() const
