@@ -1,6 +1,8 @@
 #include "core/images/ImageLoader.h"
 
 #include "core/config/ServiceConfig.h"
+#include "core/logging/Logging.h"
+#include "core/util/DeleteLater.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -164,12 +166,15 @@ void whenDone(QObject *owner, QFuture<T> future, F then)
 
 } // namespace
 
+// A picture being loaded, with everyone waiting for it. Dropping it cancels the waiters' futures
+// that are still open.
 struct ImageLoader::Job {
     QString key;
     QString url;
     int width = 0;
     std::vector<std::shared_ptr<QPromise<ImageResult>>> waiters;
-    QNetworkReply *reply = nullptr;
+    // Deleted later: it may be the reply whose signal is running.
+    LaterPtr<QNetworkReply> reply;
     bool tooLarge = false;
 };
 
@@ -187,17 +192,18 @@ ImageLoader::ImageLoader(const QString &cacheDir, QNetworkAccessManager *network
 
 ImageLoader::~ImageLoader()
 {
-    for (Job *job : std::as_const(m_jobs)) {
+    for (const auto &[key, job] : m_jobs) {
         if (job->reply) {
             job->reply->disconnect(this);
             job->reply->abort();
-            job->reply->deleteLater();
         }
-        delete job; // its waiters' futures end cancelled
     }
-    m_jobs.clear();
-    if (m_ownsNetwork)
-        delete m_network;
+}
+
+ImageLoader::Job *ImageLoader::job(const QString &key) const
+{
+    const auto found = m_jobs.find(key);
+    return found == m_jobs.end() ? nullptr : found->second.get();
 }
 
 ImageLoader &ImageLoader::instance()
@@ -231,9 +237,11 @@ bool ImageLoader::isFetchable(const QString &url)
 
 QFuture<ImageResult> ImageLoader::load(const QString &url, int width)
 {
-    if (!isFetchable(url))
+    if (!isFetchable(url)) {
+        qCDebug(lcImages) << "not a web address:" << url;
         return QtFuture::makeReadyFuture(
             failure(QStringLiteral("Not a web address: \"%1\"").arg(url)));
+    }
     width = std::max(width, 0);
     const QString key = cacheKey(url, width);
     {
@@ -271,7 +279,7 @@ QImage ImageLoader::fromMemory(const QString &url, int width) const
 void ImageLoader::attach(const QString &key, const QString &url, int width,
     std::shared_ptr<QPromise<ImageResult>> waiter)
 {
-    if (Job *running = m_jobs.value(key)) {
+    if (Job *running = job(key)) {
         running->waiters.push_back(std::move(waiter));
         return;
     }
@@ -281,16 +289,19 @@ void ImageLoader::attach(const QString &key, const QString &url, int width,
         waiter->finish();
         return;
     }
-    auto *job = new Job { key, url, width, {}, nullptr, false };
-    job->waiters.push_back(std::move(waiter));
-    m_jobs.insert(key, job);
+    auto created = std::make_unique<Job>();
+    created->key = key;
+    created->url = url;
+    created->width = width;
+    created->waiters.push_back(std::move(waiter));
+    m_jobs.emplace(key, std::move(created));
 
     const QString path = m_cacheDir + QLatin1Char('/') + diskName(key);
     whenDone(this, QtConcurrent::run(&m_pool, readFromDisk, path, width),
         [this, key](const ImageResult &fromDisk) {
             if (fromDisk.ok()) {
                 complete(key, fromDisk);
-            } else if (m_jobs.contains(key)) {
+            } else if (job(key)) {
                 m_waiting.enqueue(key);
                 pump();
             }
@@ -301,31 +312,31 @@ void ImageLoader::pump()
 {
     while (m_downloading < m_limits.parallelDownloads && !m_waiting.isEmpty()) {
         const QString key = m_waiting.dequeue();
-        Job *job = m_jobs.value(key);
-        if (!job)
+        Job *queued = job(key);
+        if (!queued)
             continue;
         // A view that went away while its picture was queued no longer needs the download.
-        std::erase_if(job->waiters, [](const auto &waiter) { return waiter->isCanceled(); });
-        if (job->waiters.empty()) {
-            delete m_jobs.take(key);
+        std::erase_if(queued->waiters, [](const auto &waiter) { return waiter->isCanceled(); });
+        if (queued->waiters.empty()) {
+            m_jobs.erase(key);
             continue;
         }
-        startDownload(job);
+        startDownload(queued);
     }
 }
 
 QNetworkAccessManager *ImageLoader::network()
 {
     if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        m_ownsNetwork = true;
+        m_ownNetwork = std::make_unique<QNetworkAccessManager>();
+        m_network = m_ownNetwork.get();
     }
     return m_network;
 }
 
-void ImageLoader::startDownload(Job *job)
+void ImageLoader::startDownload(Job *download)
 {
-    QNetworkRequest request { QUrl(job->url) };
+    QNetworkRequest request { QUrl(download->url) };
     request.setHeader(QNetworkRequest::UserAgentHeader, ServiceConfig::userAgent());
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -333,34 +344,32 @@ void ImageLoader::startDownload(Job *job)
     request.setTransferTimeout(transferTimeoutMs);
 
     QNetworkReply *reply = network()->get(request);
-    job->reply = reply;
+    download->reply.reset(reply);
     ++m_downloading;
-    const QString key = job->key;
+    const QString key = download->key;
     connect(reply, &QNetworkReply::downloadProgress, this, [this, key, reply](qint64 received) {
-        Job *job = m_jobs.value(key);
-        if (job && received > maxDownloadBytes && !job->tooLarge) {
-            job->tooLarge = true;
+        Job *running = job(key);
+        if (running && received > maxDownloadBytes && !running->tooLarge) {
+            running->tooLarge = true;
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, key, reply] { downloaded(key, reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, key] { downloaded(key); });
 }
 
-void ImageLoader::downloaded(const QString &key, QNetworkReply *reply)
+void ImageLoader::downloaded(const QString &key)
 {
-    reply->deleteLater();
     --m_downloading;
-    Job *job = m_jobs.value(key);
-    if (job) {
-        job->reply = nullptr;
-        if (job->tooLarge) {
-            complete(key, failure(QStringLiteral("Picture too large: %1").arg(job->url)));
+    if (Job *done = job(key)) {
+        const LaterPtr<QNetworkReply> reply = std::move(done->reply);
+        if (done->tooLarge) {
+            complete(key, failure(QStringLiteral("Picture too large: %1").arg(done->url)));
         } else if (reply->error() != QNetworkReply::NoError) {
             complete(key, failure(reply->errorString()));
         } else {
             const QString path = m_cacheDir + QLatin1Char('/') + diskName(key);
             whenDone(this,
-                QtConcurrent::run(&m_pool, decodeAndStore, reply->readAll(), job->width, path),
+                QtConcurrent::run(&m_pool, decodeAndStore, reply->readAll(), done->width, path),
                 [this, key](const ImageResult &result) { complete(key, result); });
         }
     }
@@ -369,11 +378,15 @@ void ImageLoader::downloaded(const QString &key, QNetworkReply *reply)
 
 void ImageLoader::complete(const QString &key, ImageResult result)
 {
-    std::unique_ptr<Job> job(m_jobs.take(key));
-    if (!job)
+    const auto found = m_jobs.find(key);
+    if (found == m_jobs.end())
         return;
+    const std::unique_ptr<Job> job = std::move(found->second);
+    m_jobs.erase(found);
     if (!result.ok() && result.error.isEmpty())
         result.error = QStringLiteral("Cannot read picture: %1").arg(job->url);
+    if (!result.ok())
+        qCDebug(lcImages) << "picture failed:" << job->url << result.error;
     if (result.ok()) {
         QMutexLocker lock(&m_memoryLock);
         m_memory.insert(key, new QImage(result.image), result.image.sizeInBytes());

@@ -2,7 +2,6 @@
 
 #include <QCache>
 #include <QFuture>
-#include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QObject>
@@ -13,6 +12,7 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <unordered_map>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -70,23 +70,25 @@ public:
 private:
     struct Job;
 
+    Job *job(const QString &key) const;
     void attach(const QString &key, const QString &url, int width,
         std::shared_ptr<QPromise<ImageResult>> waiter);
     void pump();
     void startDownload(Job *job);
-    void downloaded(const QString &key, QNetworkReply *reply);
+    void downloaded(const QString &key);
     void complete(const QString &key, ImageResult result);
     QNetworkAccessManager *network();
 
     const QString m_cacheDir;
     const ImageLoaderLimits m_limits;
+    // Made on first use when none was given; declared before the jobs, whose replies it parents.
+    std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
     QPointer<QNetworkAccessManager> m_network;
-    bool m_ownsNetwork = false;
 
     mutable QMutex m_memoryLock;
     mutable QCache<QString, QImage> m_memory;
 
-    QHash<QString, Job *> m_jobs;
+    std::unordered_map<QString, std::unique_ptr<Job>> m_jobs;
     QQueue<QString> m_waiting; // jobs waiting for a download slot
     int m_downloading = 0;
     QThreadPool m_pool; // decoding and disk work; owned so it drains before the loader is gone

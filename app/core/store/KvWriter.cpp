@@ -56,6 +56,16 @@ void report(const QString &line)
 
 } // namespace
 
+void KvWriter::CloseDatabase::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+void KvWriter::FinalizeStatement::operator()(sqlite3_stmt *stmt) const
+{
+    sqlite3_finalize(stmt);
+}
+
 KvWriter::KvWriter(const QString &path)
     : m_path(path)
 {
@@ -195,13 +205,16 @@ KvWriter::OpenOutcome KvWriter::tryOpen(QHash<QString, KvValue> *values, QString
         QFile::remove(m_path + QLatin1String("-shm"));
     }
 
-    int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &m_db,
+    sqlite3 *opened = nullptr;
+    int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &opened,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // A handle comes back even when opening fails, and must be closed all the same.
+    m_db.reset(opened);
     if (rc != SQLITE_OK) {
         *error = m_db ? lastError() : QString::fromUtf8(sqlite3_errstr(rc));
         return OpenOutcome::Failed;
     }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMs);
 
     auto fail = [&](int code) {
         *error = lastError();
@@ -210,8 +223,10 @@ KvWriter::OpenOutcome KvWriter::tryOpen(QHash<QString, KvValue> *values, QString
     // A kv table of another layout fails to prepare these: the file is not ours.
     auto prepareWrites = [&] {
         for (auto [sql, out] : { std::pair { kPut, &m_put }, std::pair { kRemove, &m_remove } }) {
-            const int code
-                = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+            sqlite3_stmt *prepared = nullptr;
+            const int code = sqlite3_prepare_v3(
+                m_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+            out->reset(prepared);
             if (code == SQLITE_ERROR) {
                 *error = lastError();
                 return OpenOutcome::Unusable;
@@ -243,28 +258,28 @@ KvWriter::OpenOutcome KvWriter::tryOpen(QHash<QString, KvValue> *values, QString
     }
 
     if (!exec("PRAGMA journal_mode=WAL"))
-        return fail(sqlite3_errcode(m_db));
+        return fail(sqlite3_errcode(m_db.get()));
     // FULL syncs the log on every commit, so a reported write survives a power cut as well as a
     // killed process; the writer batches commits, so the cost stays off the UI thread.
     if (!exec("PRAGMA synchronous=FULL"))
-        return fail(sqlite3_errcode(m_db));
+        return fail(sqlite3_errcode(m_db.get()));
     if (!hasTable) {
         if (!exec(kSchema))
-            return fail(sqlite3_errcode(m_db));
+            return fail(sqlite3_errcode(m_db.get()));
         if (const OpenOutcome outcome = prepareWrites(); outcome != OpenOutcome::Ok)
             return outcome;
     }
 
-    sqlite3_stmt *stmt = nullptr;
-    rc = sqlite3_prepare_v2(m_db, kSelect, -1, &stmt, nullptr);
+    sqlite3_stmt *prepared = nullptr;
+    rc = sqlite3_prepare_v2(m_db.get(), kSelect, -1, &prepared, nullptr);
+    const Statement select(prepared);
     if (rc != SQLITE_OK)
         return fail(rc);
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         // A row this version cannot read is left in the file and skipped.
-        if (auto value = KvStore::decode(columnText(stmt, 1), columnText(stmt, 2)))
-            values->insert(columnText(stmt, 0), std::move(*value));
+        if (auto value = KvStore::decode(columnText(select.get(), 1), columnText(select.get(), 2)))
+            values->insert(columnText(select.get(), 0), std::move(*value));
     }
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         return fail(rc);
     return OpenOutcome::Ok;
@@ -289,32 +304,29 @@ QString KvWriter::moveAside()
 
 void KvWriter::closeDatabase()
 {
-    sqlite3_finalize(m_put);
-    sqlite3_finalize(m_remove);
-    m_put = nullptr;
-    m_remove = nullptr;
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    m_put.reset();
+    m_remove.reset();
+    m_db.reset();
 }
 
 int KvWriter::queryText(const char *sql, QString *firstColumn)
 {
-    sqlite3_stmt *stmt = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+    sqlite3_stmt *prepared = nullptr;
+    int rc = sqlite3_prepare_v2(m_db.get(), sql, -1, &prepared, nullptr);
+    const Statement stmt(prepared);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
+        rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_ROW) {
-            *firstColumn = columnText(stmt, 0);
+            *firstColumn = columnText(stmt.get(), 0);
             rc = SQLITE_OK;
         }
     }
-    sqlite3_finalize(stmt);
     return rc;
 }
 
 bool KvWriter::exec(const char *sql)
 {
-    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool KvWriter::commit(std::deque<Op> &batch)
@@ -333,11 +345,11 @@ bool KvWriter::commit(std::deque<Op> &batch)
             break;
         sqlite3_stmt *stmt = nullptr;
         if (op.kind == OpKind::Put) {
-            stmt = m_put;
+            stmt = m_put.get();
             ok = bindText(stmt, 1, op.key) && bindText(stmt, 2, op.type)
                 && bindText(stmt, 3, op.text);
         } else if (op.kind == OpKind::Remove) {
-            stmt = m_remove;
+            stmt = m_remove.get();
             ok = bindText(stmt, 1, op.key);
         } else {
             continue;
@@ -350,7 +362,7 @@ bool KvWriter::commit(std::deque<Op> &batch)
     if (!ok) {
         report(QStringLiteral("could not save %1 change(s) to %2: %3")
                    .arg(QString::number(writes), m_path, lastError()));
-        if (!sqlite3_get_autocommit(m_db))
+        if (!sqlite3_get_autocommit(m_db.get()))
             exec("ROLLBACK");
     }
     return ok;
@@ -358,7 +370,7 @@ bool KvWriter::commit(std::deque<Op> &batch)
 
 QString KvWriter::lastError() const
 {
-    return QString::fromUtf8(sqlite3_errmsg(m_db));
+    return QString::fromUtf8(sqlite3_errmsg(m_db.get()));
 }
 
 } // namespace velmo

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -56,6 +57,14 @@ private:
         QPromise<bool> done;
     };
     enum class OpenOutcome { Ok, Unusable, Failed };
+    struct CloseDatabase {
+        void operator()(sqlite3 *db) const;
+    };
+    struct FinalizeStatement {
+        void operator()(sqlite3_stmt *stmt) const;
+    };
+    using Database = std::unique_ptr<sqlite3, CloseDatabase>;
+    using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
     QFuture<bool> enqueue(
         OpKind kind, const QString &key, const QString &type, const QString &text);
@@ -79,10 +88,11 @@ private:
     bool m_started = false;
     bool m_stopping = false;
 
-    // Touched by the writer thread only.
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_put = nullptr;
-    sqlite3_stmt *m_remove = nullptr;
+    // Touched by the writer thread only. The statements are declared after the connection, so
+    // they are finalized before it closes.
+    Database m_db;
+    Statement m_put;
+    Statement m_remove;
 };
 
 } // namespace velmo
