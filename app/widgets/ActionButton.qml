@@ -75,8 +75,8 @@ AppButton {
         }
         AppText {
             text: button.text
-            font: button.look === ActionButton.Main ? AppTheme.ug(14.5, 700, false)
-                : button.pill ? AppTheme.ug(14, 600, false) : AppTheme.ug(13.5, 600)
+            font: button.look === ActionButton.Main ? AppTheme.ug(14.5, 700)
+                : button.pill ? AppTheme.ug(14, 600) : AppTheme.ug(13.5, 600)
             color: button.tone
             anchors.verticalCenter: parent.verticalCenter
             Accessible.ignored: true

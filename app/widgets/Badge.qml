@@ -18,6 +18,6 @@ Rectangle {
         spacing: 3
         LayoutMirroring.enabled: false
         Icon { name: badge.icon; size: 12; color: AppTheme.white; anchors.verticalCenter: parent.verticalCenter }
-        Ltr { value: badge.text; font: AppTheme.ug(11, 700, false); color: AppTheme.white; anchors.verticalCenter: parent.verticalCenter }
+        Ltr { value: badge.text; font: AppTheme.ug(11, 700); color: AppTheme.white; anchors.verticalCenter: parent.verticalCenter }
     }
 }

@@ -75,7 +75,7 @@ AppButton {
             Ltr {
                 value: String(button.number)
                 font: AppTheme.ug(button.strip ? 13 : button.tv ? 16 : 14,
-                                  button.strip ? (button.current || button.lit ? 700 : 500) : 600, false)
+                                  button.strip ? (button.current || button.lit ? 700 : 500) : 600)
                 color: button.tone
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.ignored: true

@@ -73,7 +73,7 @@ Item {
             width: parent.width
             leftPadding: parent.width * 0.2  // room at the end side, where the arrows sit
             text: slide.banner.title !== "" ? AppTheme.rtl(slide.banner.title) : AppTheme.domain
-            font: AppTheme.ug(28 * slide.textScale, 800, false)
+            font: AppTheme.ug(28 * slide.textScale, 800)
             color: AppTheme.white
             wrapMode: Text.Wrap
             maximumLineCount: 2

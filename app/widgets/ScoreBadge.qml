@@ -19,6 +19,6 @@ Rectangle {
         spacing: 2
         LayoutMirroring.enabled: false
         Icon { name: "star"; size: 12; color: AppTheme.gold; anchors.verticalCenter: parent.verticalCenter }
-        Ltr { value: badge.text; font: AppTheme.ug(11, 700, false); color: AppTheme.gold; anchors.verticalCenter: parent.verticalCenter }
+        Ltr { value: badge.text; font: AppTheme.ug(11, 700); color: AppTheme.gold; anchors.verticalCenter: parent.verticalCenter }
     }
 }

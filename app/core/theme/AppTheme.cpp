@@ -63,9 +63,9 @@ AppTheme::AppTheme(QObject *parent)
 {
 }
 
-QFont AppTheme::ug(qreal size, int weight, bool scaleForTv, qreal letterSpacing) const
+QFont AppTheme::ug(qreal size, int weight, qreal letterSpacing)
 {
-    QFont f = AppFont::ug(scaleForTv ? size * m_theme.textScale : size, weight);
+    QFont f = AppFont::ug(size, weight);
     if (letterSpacing != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return f;

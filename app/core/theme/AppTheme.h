@@ -127,9 +127,9 @@ class AppTheme : public QObject {
 public:
     explicit AppTheme(QObject *parent = nullptr);
 
-    // Text in the theme's font stack at a given size and weight, scaled like the theme's styles.
-    Q_INVOKABLE QFont ug(
-        qreal size, int weight = 400, bool scaleForTv = true, qreal letterSpacing = 0) const;
+    // Text in the theme's font stack at exactly the given size and weight. The TV scale belongs to
+    // the nine text styles only; a view that wants another size on a TV set chooses it itself.
+    Q_INVOKABLE static QFont ug(qreal size, int weight = 400, qreal letterSpacing = 0);
     // Text wrapped so it keeps left-to-right order inside the right-to-left interface.
     Q_INVOKABLE static QString isolateLtr(const QString &text);
     // Uyghur text read right to left even when it starts with a Latin word or a number.

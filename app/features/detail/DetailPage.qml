@@ -102,7 +102,7 @@ Rectangle {
                     AppText {
                         width: parent.width
                         text: AppTheme.rtl(detail.movie.name)
-                        font: AppTheme.ug(page.tv ? 26 : 21, 800, false)
+                        font: AppTheme.ug(page.tv ? 26 : 21, 800)
                         wrapMode: Text.Wrap
                         lineHeight: 1.2
                         maximumLineCount: 2

@@ -58,13 +58,13 @@ Item {
             AppText {
                 width: parent.width
                 text: overlay.title
-                font: AppTheme.ug(16, 700, false)
+                font: AppTheme.ug(16, 700)
                 color: AppTheme.white
             }
             Ltr {
                 anchors.left: parent.left
                 value: overlay.controller.ep + " / " + overlay.controller.count
-                font: AppTheme.ug(12, 400, false)
+                font: AppTheme.ug(12, 400)
                 color: AppTheme.textFaint
             }
         }
@@ -74,7 +74,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: badgeText.width + 16; height: 24; radius: 8
             color: AppTheme.faintFill
-            Ltr { id: badgeText; anchors.centerIn: parent; value: AppPlatform.name; font: AppTheme.ug(11.5, 600, false); color: AppTheme.textOnMedia }
+            Ltr { id: badgeText; anchors.centerIn: parent; value: AppPlatform.name; font: AppTheme.ug(11.5, 600); color: AppTheme.textOnMedia }
         }
     }
 
@@ -129,7 +129,7 @@ Item {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 value: overlay.controller.fmt(overlay.shownValue)
-                font: AppTheme.ug(13, 600, false)
+                font: AppTheme.ug(13, 600)
                 color: AppTheme.white
             }
             Slider {
@@ -182,7 +182,7 @@ Item {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 value: overlay.controller.fmt(overlay.controller.duration)
-                font: AppTheme.ug(13, 600, false)
+                font: AppTheme.ug(13, 600)
                 color: AppTheme.textDim
             }
             Icon {

@@ -128,7 +128,7 @@ FocusScope {
             id: toastText
             anchors.centerIn: parent
             value: ctl.toast
-            font: AppTheme.ug(18, 700, false)
+            font: AppTheme.ug(18, 700)
             color: AppTheme.white
         }
     }

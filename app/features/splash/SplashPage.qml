@@ -80,7 +80,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: page.landscape ? 36 : 56
         text: "يۈكلىنىۋاتىدۇ…"
-        font: AppTheme.ug(page.landscape ? 13 : 12, 400, false, 0.5)
+        font: AppTheme.ug(page.landscape ? 13 : 12, 400, 0.5)
         color: AppTheme.textSecondary
         opacity: splash.loading ? 1 : 0
     }

@@ -30,9 +30,9 @@ Rectangle {
             AccentFill {
                 width: 34; height: 28; radius: 8
                 anchors.verticalCenter: parent.verticalCenter
-                Ltr { anchors.centerIn: parent; value: "88"; font: AppTheme.ug(14, 900, false); color: AppTheme.white }
+                Ltr { anchors.centerIn: parent; value: "88"; font: AppTheme.ug(14, 900); color: AppTheme.white }
             }
-            Ltr { value: "Velmo"; font: AppTheme.ug(20, 800, false); color: AppTheme.white; anchors.verticalCenter: parent.verticalCenter }
+            Ltr { value: "Velmo"; font: AppTheme.ug(20, 800); color: AppTheme.white; anchors.verticalCenter: parent.verticalCenter }
             Rectangle { width: 1; height: 22; color: AppTheme.line; anchors.verticalCenter: parent.verticalCenter }
 
             Repeater {
@@ -63,7 +63,7 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: 6
                 Icon { name: "public"; size: 15; color: AppTheme.textMuted; anchors.verticalCenter: parent.verticalCenter }
-                Ltr { value: AppTheme.domain; font: AppTheme.ug(12.5, 400, false); color: AppTheme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                Ltr { value: AppTheme.domain; font: AppTheme.ug(12.5, 400); color: AppTheme.textMuted; anchors.verticalCenter: parent.verticalCenter }
             }
         }
     }
