@@ -2,6 +2,7 @@
 
 #include "core/config/ServiceConfig.h"
 #include "core/images/VelmoImageProvider.h"
+#include "core/logging/Logging.h"
 #include "core/store/Store.h"
 #include "core/theme/AppTheme.h"
 #include "platform/device/AppPlatform.h"
@@ -12,8 +13,7 @@
 #include <QQuickWindow>
 
 #include <clocale>
-#include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 
 namespace velmo {
 
@@ -90,10 +90,10 @@ QCoro::Task<> main(QQmlApplicationEngine &engine)
 int runApplication(int argc, char **argv)
 {
     if (!hasDisplay()) {
-        std::fprintf(stderr,
+        qCCritical(lcScreens,
             "velmo88: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
             "Run it under a virtual display, for example:  xvfb-run -a -s '-screen 0 "
-            "1280x720x24' %s\n",
+            "1280x720x24' %s",
             argc > 0 ? argv[0] : "velmo88");
         return 1;
     }
@@ -107,7 +107,7 @@ int runApplication(int argc, char **argv)
         try {
             co_await velmo::main(engine);
         } catch (const std::exception &e) {
-            std::fprintf(stderr, "velmo88: start-up failed: %s\n", e.what());
+            qCCritical(lcScreens, "velmo88: start-up failed: %s", e.what());
             QCoreApplication::exit(1);
         }
     };

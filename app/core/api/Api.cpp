@@ -1,6 +1,7 @@
 #include "core/api/Api.h"
 
 #include "core/config/ServiceConfig.h"
+#include "core/logging/Logging.h"
 #include "core/store/Store.h"
 
 #include <QJsonDocument>
@@ -94,6 +95,7 @@ QCoro::Task<JsonResponse> Api::raw(QString path, QueryItems query)
     } catch (const HttpError &error) {
         if (!isRetried(error.kind()))
             throw;
+        qCDebug(lcApi) << "retrying once:" << error.what();
     }
     co_await QCoro::sleepFor(m_settings.retryDelay);
     co_return co_await m_http->getJson(path, query);
@@ -142,11 +144,15 @@ HomeDataPtr Api::homeSnapshot() const
         return nullptr;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        qCDebug(lcApi) << "stored home feed is not a JSON object:" << error.errorString();
         return nullptr;
+    }
     try {
         return std::make_shared<const HomeData>(HomeData::fromJson(document.object()));
-    } catch (const std::exception &) {
+    } catch (...) {
+        qCDebug(lcApi) << "stored home feed does not decode:"
+                       << failureText(std::current_exception());
         return nullptr;
     }
 }
@@ -209,13 +215,15 @@ QCoro::Task<Api::FilterLoad> Api::loadFilters()
         const JsonResponse response = co_await raw(QStringLiteral("/movies/filters"));
         FilterGroup::appendVelmoJson(response.raw, groups);
         ++answered;
-    } catch (const std::exception &) {
+    } catch (...) {
+        qCDebug(lcApi) << "filters stopped early:" << failureText(std::current_exception());
     }
     try {
         const JsonResponse response = co_await raw(QStringLiteral("/mix/tfilters"));
         FilterGroup::appendMarloJson(objectOf(response), groups);
         ++answered;
-    } catch (const std::exception &) {
+    } catch (...) {
+        qCDebug(lcApi) << "second filters stopped early:" << failureText(std::current_exception());
     }
     co_return FilterLoad { std::make_shared<const QList<FilterGroup>>(std::move(groups)),
         answered == 2 };
@@ -291,7 +299,9 @@ QCoro::Task<bool> Api::probe(QString address)
     try {
         const HttpResponse response = co_await m_http->get(std::move(request));
         status = response.status;
-    } catch (const std::exception &) {
+    } catch (...) {
+        qCDebug(lcApi) << "direct address unreachable, using the default one:"
+                       << failureText(std::current_exception());
         co_return false;
     }
     co_return status == 200 || status == 206;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <QString>
+
+#include <exception>
 
 // One category per area. Debug output is off by default, so the application stays quiet; turn an
 // area on with QT_LOGGING_RULES, e.g. QT_LOGGING_RULES="velmo.api.debug=true".
@@ -9,3 +12,11 @@ Q_DECLARE_LOGGING_CATEGORY(lcStore)
 Q_DECLARE_LOGGING_CATEGORY(lcImages)
 Q_DECLARE_LOGGING_CATEGORY(lcMedia)
 Q_DECLARE_LOGGING_CATEGORY(lcScreens)
+
+namespace velmo {
+
+// A caught failure as one line for the log: its type and its message, e.g.
+// "velmo::HttpError: connection timeout: GET https://...".
+QString failureText(const std::exception_ptr &error);
+
+} // namespace velmo

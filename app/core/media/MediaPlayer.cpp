@@ -19,6 +19,19 @@ MediaError::MediaError(Kind kind, const QString &message)
 {
 }
 
+const char *MediaError::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::LoadFailed:
+        return "load failed";
+    case Kind::Cancelled:
+        return "cancelled";
+    case Kind::LibraryMissing:
+        return "library missing";
+    }
+    return "load failed";
+}
+
 void MediaPlayer::PendingOpen::succeed()
 {
     if (m_settled)

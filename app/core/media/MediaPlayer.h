@@ -46,6 +46,7 @@ public:
     MediaError(Kind kind, const QString &message);
 
     Kind kind() const { return m_kind; }
+    static const char *kindName(Kind kind);
     QString message() const { return QString::fromUtf8(what()); }
 
 private:

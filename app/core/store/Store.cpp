@@ -1,5 +1,6 @@
 #include "core/store/Store.h"
 
+#include "core/logging/Logging.h"
 #include "core/store/KvStore.h"
 
 #include <QCoreApplication>
@@ -115,12 +116,14 @@ QList<MoviePtr> Store::movieList(const QString &key) const
         // The store never writes anything but objects here; an entry that is not one (or that
         // the decoder rejects) is skipped so one bad entry cannot hide the whole list.
         const QJsonDocument doc = QJsonDocument::fromJson(entry.toUtf8());
-        if (!doc.isObject())
+        if (!doc.isObject()) {
+            qCDebug(lcStore) << "skipped an entry of" << key << "that is not an object";
             continue;
+        }
         try {
             movies.append(std::make_shared<const Movie>(Movie::fromJson(doc.object())));
-        } catch (const DecodeError &) {
-            continue;
+        } catch (const DecodeError &e) {
+            qCDebug(lcStore) << "skipped an entry of" << key << "that does not decode:" << e.what();
         }
     }
     return movies;

@@ -1,6 +1,7 @@
 #include "features/detail/DetailController.h"
 
 #include "core/api/Api.h"
+#include "core/logging/Logging.h"
 #include "core/store/Store.h"
 #include "widgets/TimeText.h"
 
@@ -91,6 +92,8 @@ QCoro::Task<> DetailController::loadTask(bool showSkeleton)
     try {
         detail = co_await Api::instance().detail(id);
     } catch (...) {
+        qCDebug(lcScreens) << "detail" << id
+                           << "did not load:" << failureText(std::current_exception());
     }
     if (!self || id != m_movieId)
         co_return;

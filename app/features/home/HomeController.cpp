@@ -1,6 +1,7 @@
 #include "features/home/HomeController.h"
 
 #include "core/api/Api.h"
+#include "core/logging/Logging.h"
 
 #include <QPointer>
 
@@ -37,6 +38,7 @@ QCoro::Task<> HomeController::refreshTask()
         fresh = co_await Api::instance().home();
     } catch (...) {
         // A failure keeps whatever is on screen; the error view shows only when nothing is.
+        qCDebug(lcScreens) << "home feed did not load:" << failureText(std::current_exception());
     }
     if (!self)
         co_return;

@@ -1,6 +1,7 @@
 #include "features/splash/SplashController.h"
 
 #include "core/api/Api.h"
+#include "core/logging/Logging.h"
 
 #include <QPointer>
 #include <qcorotask.h>
@@ -42,6 +43,9 @@ void SplashController::start()
         try {
             co_await Api::instance().home();
         } catch (...) {
+            // The home screen asks again and shows the failure itself.
+            qCDebug(lcScreens) << "splash: home feed not warmed:"
+                               << failureText(std::current_exception());
         }
         if (self)
             self->proceed();
