@@ -3,12 +3,17 @@
 #include "core/config/ServiceConfig.h"
 #include "core/theme/AppTheme.h"
 #include "core/theme/AppTransitions.h"
+#include "main/AppMain.h"
 #include "platform/device/AppPlatform.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QRawFont>
 #include <QTest>
+
+#include <memory>
 
 using namespace velmo;
 
@@ -68,6 +73,37 @@ private slots:
         const QRawFont raw = QRawFont::fromFont(f);
         for (char32_t c : { U'\u06C7', U'\u06D0', U'\u06C8', U'\u0626', U'\u06BE' })
             QVERIFY2(raw.supportsCharacter(c), qPrintable(QString::number(c, 16)));
+    }
+
+    // The interface asks for Uyghur, but no translation exists: what a view shows must not
+    // change with the system's language, not even on a system set to Uyghur.
+    void localeAsksForUyghurAndChangesNothingShown()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Uyghur, QLocale::China));
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        applyLocale(engine);
+        QQmlComponent component(&engine);
+        component.setData(R"(import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+Item {
+    property string asked: Qt.uiLanguage
+    property string number: Number(1234.5).toLocaleString(Qt.locale(), "f", 1)
+    property string integer: Number(25000).toLocaleString(Qt.locale(), "f", 0)
+    property bool mirrored: control.mirrored
+    Control { id: control }
+})",
+            QUrl(QStringLiteral("qrc:/test/Locale.qml")));
+        const std::unique_ptr<QObject> item(component.create());
+        QLocale::setDefault(before);
+        QVERIFY2(item, qPrintable(component.errorString()));
+        QCOMPARE(item->property("asked").toString(), QStringLiteral("ug"));
+        QCOMPARE(item->property("number").toString(), QStringLiteral("1,234.5"));
+        QCOMPARE(item->property("integer").toString(), QStringLiteral("25,000"));
+        // The views mirror themselves; a locale that did it too would flip left-to-right islands.
+        QVERIFY(!item->property("mirrored").toBool());
     }
 
     void ltrIsolates()

@@ -8,6 +8,7 @@
 #include "platform/device/AppPlatform.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -64,6 +65,12 @@ void prepareProcess()
     QCoreApplication::setOrganizationName(QString());
 }
 
+void applyLocale(QQmlEngine &engine)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    engine.setUiLanguage(QStringLiteral("ug"));
+}
+
 QCoro::Task<> main(QQmlApplicationEngine &engine)
 {
     co_await Store::instance().init();
@@ -72,6 +79,7 @@ QCoro::Task<> main(QQmlApplicationEngine &engine)
         co_await requestPortraitOrientation();
 
     QGuiApplication::setPalette(ThemeData::build(AppPlatform::isTv()).palette);
+    applyLocale(engine);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installImageProvider(engine);
     // Set before the window first shows, so the first frame already has the chosen shape; the

@@ -3,11 +3,17 @@
 #include <qcorotask.h>
 
 class QQmlApplicationEngine;
+class QQmlEngine;
 
 namespace velmo {
 
 // Process set-up that must happen before the application object exists (graphics API, style).
 void prepareProcess();
+
+// The interface asks for Uyghur. No translation tables are supplied for it, so the locale in
+// effect is the one supported locale, English (United States): numbers keep Latin digits and a
+// point, and nothing is mirrored by the locale (the views mirror themselves).
+void applyLocale(QQmlEngine &engine);
 
 // The application's entry: opens the store, resolves the device kind, shows the root view.
 // Completes once the root view is loaded; throws when a step fails.
