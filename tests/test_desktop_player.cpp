@@ -1,12 +1,10 @@
 // The desktop player's controller against a service stub on 127.0.0.1 and the real store, with a
 // scripted media player for exact control, and once with real libmpv on a generated clip.
 
+#include "AppTestSupport.h"
 #include "MediaTestSupport.h"
-#include "ServiceStubs.h"
-#include "core/api/Api.h"
 #include "core/media/FakeMediaPlayer.h"
 #include "core/media/MpvPlayer.h"
-#include "core/store/Store.h"
 #include "features/player/DesktopPlayerController.h"
 
 #include <QFile>
@@ -22,6 +20,7 @@
 #include <memory>
 
 using namespace velmo;
+using namespace velmo::test;
 using namespace stubs;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -34,14 +33,6 @@ const QString kStartFailed = u"قويۇش مەغلۇپ بولدى"_s;
 // Timers that never fire during a test unless it waits for them on purpose.
 constexpr Timings kSlow { 600000, 600000 };
 
-ApiSettings quickSettings()
-{
-    ApiSettings settings;
-    settings.timeouts = HttpTimeouts { 5000ms, 5000ms, 5000ms };
-    settings.retryDelay = 10ms;
-    return settings;
-}
-
 QByteArray playBody(int count, const QString &url)
 {
     return QJsonDocument(QJsonObject { { u"episodeCount"_s, count }, { u"url"_s, url },
@@ -49,36 +40,25 @@ QByteArray playBody(int count, const QString &url)
         .toJson(QJsonDocument::Compact);
 }
 
-// Store keys are per title, so every controller plays a title no other case has touched.
-QString freshId()
-{
-    static int serial = 1000;
-    return QString::number(++serial);
-}
-
-bool waitFor(const std::function<bool()> &condition, int ms = 10000)
+bool waitFor(const std::function<bool()> &condition, int ms = kWaitMs)
 {
     return QTest::qWaitFor(condition, ms);
 }
 
 // One player screen: its own client on a service stub, a scripted player that outlives the
 // controller (so what happened to it can still be read after closing), and the controller.
-class Rig {
+class Rig : public ApiRig {
 public:
-    explicit Rig(Timings timings = kSlow, DesktopPlayerController::PlayerFactory factory = {})
-        : api(service.origin(), &Store::instance(), quickSettings())
+    explicit Rig(Timings timings = kSlow, DesktopPlayerController::PlayerFactory factory = {},
+        const QString &origin = {})
+        : ApiRig(origin)
         , id(freshId())
     {
-        Api::setInstanceForTest(&api);
         if (!factory)
             factory = [this](QObject *) -> MediaPlayer * { return &fake; };
         controller = std::make_unique<DesktopPlayerController>(std::move(factory), timings);
     }
-    ~Rig()
-    {
-        controller.reset();
-        Api::setInstanceForTest(nullptr);
-    }
+    ~Rig() { controller.reset(); }
 
     QString playPath() const
     {
@@ -120,8 +100,6 @@ public:
     }
     int playOrPauses() const { return int(fake.calls.count(u"playOrPause"_s)); }
 
-    ServiceStub service;
-    Api api;
     FakeMediaPlayer fake;
     QString id;
     std::unique_ptr<DesktopPlayerController> controller;
@@ -162,6 +140,8 @@ private slots:
     void failedStartIsRetriedOnceThenShowsTheError_data();
     void failedStartIsRetriedOnceThenShowsTheError();
     void libraryErrorsOfTheCurrentMediaAreShown();
+    void overtakenStartNeverTouchesTheMedia_data();
+    void overtakenStartNeverTouchesTheMedia();
 
     void seekByClampsAndToastsTheAmount_data();
     void seekByClampsAndToastsTheAmount();
@@ -172,6 +152,11 @@ private slots:
     void repeatedAndUnlistedKeysPassThrough_data();
     void repeatedAndUnlistedKeysPassThrough();
     void controlsHideOnlyWhilePlaying();
+    void controlsHideOnceAnEpisodePlays_data();
+    void controlsHideOnceAnEpisodePlays();
+    void lastEpisodeEndKeepsTheControlsUp();
+    void positionIsSavedWhenPlaybackStops_data();
+    void positionIsSavedWhenPlaybackStops();
 
     void closingDuringAStartLeavesNothingRunning_data();
     void closingDuringAStartLeavesNothingRunning();
@@ -181,12 +166,7 @@ private slots:
 
 void TestDesktopPlayer::initTestCase()
 {
-    // The binary's home is kept between runs; every run starts from an empty store.
-    const QString path = Store::instance().databasePath();
-    for (const char *suffix : { "", "-wal", "-shm", "-journal" })
-        QFile::remove(path + QLatin1String(suffix));
-    QVERIFY(run(asValue(Store::instance().init())).ok());
-    QVERIFY(Store::instance().isOpen());
+    QVERIFY(openEmptyStore());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -583,6 +563,63 @@ void TestDesktopPlayer::libraryErrorsOfTheCurrentMediaAreShown()
     QCOMPARE(rig.controller->errorText(), QString());
 }
 
+void TestDesktopPlayer::overtakenStartNeverTouchesTheMedia_data()
+{
+    QTest::addColumn<bool>("whileOpening"); // else while asking the service
+    QTest::newRow("overtaken while asking the service") << false;
+    QTest::newRow("overtaken while its media opens") << true;
+}
+
+void TestDesktopPlayer::overtakenStartNeverTouchesTheMedia()
+{
+    QFETCH(bool, whileOpening);
+
+    // The service answers only when told to, so the older start can be made to finish first.
+    RawServer server;
+    Rig rig(kSlow, {}, server.origin());
+    auto answer = [&](int ep) {
+        return server.release("?ep=" + QByteArray::number(ep) + ' ',
+            RawServer::respond(200, playBody(3, u"/media/ep%1.mp4"_s.arg(ep))));
+    };
+    auto opened = [&](int ep) { return QUrl(server.origin() + u"/media/ep%1.mp4"_s.arg(ep)); };
+
+    rig.begin(1, 3);
+    QVERIFY(waitFor([&] { return server.held.size() == 1; }));
+    if (whileOpening) {
+        QVERIFY(answer(1));
+        QVERIFY(rig.waitForOpen(1));
+        QCOMPARE(rig.fake.opens[0].url, opened(1));
+    }
+    // An episode picked from the strip while the first one is still on its way.
+    rig.controller->startEpisode(2);
+    QCOMPARE(rig.controller->ep(), 2);
+    QVERIFY(waitFor([&] { return server.held.size() == (whileOpening ? 1 : 2); }));
+
+    const QStringList before = rig.fake.calls;
+    if (whileOpening) {
+        rig.fake.completeOpen();
+        // Its media opened after all, but nothing of it may play under episode 2's title.
+        QVERIFY(!rig.fake.calls.mid(before.size()).contains(u"play"_s));
+        QVERIFY(rig.fake.calls.mid(before.size()).contains(u"pause"_s));
+    } else {
+        QVERIFY(answer(1));
+        QVERIFY(waitFor([&] { return rig.api.cachedKeys().contains(u"play:%1:1"_s.arg(rig.id)); }));
+        QCOMPARE(rig.fake.calls, before);
+    }
+    QVERIFY(rig.controller->loading());
+    QCOMPARE(rig.controller->ep(), 2);
+
+    QVERIFY(answer(2));
+    QVERIFY(rig.waitForOpen(whileOpening ? 2 : 1));
+    QCOMPARE(rig.fake.opens.last().url, opened(2));
+    rig.fake.completeOpen();
+    QCOMPARE(rig.fake.calls.last(), u"play"_s);
+    QVERIFY(!rig.controller->loading());
+    QCOMPARE(rig.controller->errorText(), QString());
+    QCOMPARE(rig.controller->ep(), 2);
+    QCOMPARE(rig.fake.opens.size(), whileOpening ? 2 : 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Seeking, keys and pointer
 
@@ -767,6 +804,118 @@ void TestDesktopPlayer::controlsHideOnlyWhilePlaying()
     QVERIFY(rig.controller->showControls());
     QTest::qWait(150);
     QVERIFY(rig.controller->showControls());
+}
+
+void TestDesktopPlayer::controlsHideOnceAnEpisodePlays_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("first open") << u"first"_s;
+    QTest::newRow("automatic next episode") << u"next"_s;
+    QTest::newRow("episode picked from the strip") << u"picked"_s;
+}
+
+void TestDesktopPlayer::controlsHideOnceAnEpisodePlays()
+{
+    QFETCH(QString, how);
+
+    Rig rig(Timings { 30, 600000 });
+    QVERIFY(rig.beginPlaying(1, 3, 3));
+    if (how != u"first") {
+        rig.fake.reportDuration(2400);
+        rig.fake.reportPlaying(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->showControls(), 5000);
+        // The viewer moves the mouse just before episode 2 starts.
+        rig.controller->pointerMoved();
+        QVERIFY(rig.controller->showControls());
+        if (how == u"next")
+            rig.fake.reportPosition(2399.5);
+        else
+            rig.controller->startEpisode(2);
+        QCOMPARE(rig.controller->ep(), 2);
+        QVERIFY(rig.waitForOpen(2));
+        rig.fake.completeOpen();
+    }
+    // Opened but not playing yet: the controls stay up and nothing is due to hide them.
+    QVERIFY(!rig.controller->loading());
+    QVERIFY(rig.controller->showControls());
+    QVERIFY(!rig.controller->hidePending());
+
+    rig.fake.reportPlaying(true);
+    QVERIFY(rig.controller->hidePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->showControls(), 5000);
+}
+
+void TestDesktopPlayer::lastEpisodeEndKeepsTheControlsUp()
+{
+    Rig rig;
+    QVERIFY(rig.beginPlaying(3, 3, 3));
+    rig.fake.reportDuration(2400);
+    rig.fake.reportPlaying(true);
+    rig.fake.reportPosition(2390);
+    // The mouse moved a moment before the end: a hide is due.
+    rig.controller->pointerMoved();
+    QVERIFY(rig.controller->hidePending());
+
+    rig.fake.reportPosition(2399.6);
+    QVERIFY(rig.controller->finished());
+    QVERIFY(rig.controller->showControls());
+    QVERIFY(!rig.controller->hidePending());
+    // The media stops at its end; the notice stays.
+    rig.fake.reportPlaying(false);
+    QVERIFY(rig.controller->showControls());
+    QVERIFY(!rig.controller->hidePending());
+    QVERIFY(rig.controller->finished());
+}
+
+void TestDesktopPlayer::positionIsSavedWhenPlaybackStops_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("pause") << u"pause"_s;
+    QTest::newRow("leaving the player") << u"leave"_s;
+    QTest::newRow("another episode") << u"other"_s;
+    QTest::newRow("the same episode again") << u"again"_s;
+}
+
+void TestDesktopPlayer::positionIsSavedWhenPlaybackStops()
+{
+    QFETCH(QString, how);
+
+    Rig rig;
+    savePosition(rig.id, 1, 600);
+    QVERIFY(rig.beginPlaying(1, 3, 3));
+    rig.fake.reportDuration(2400);
+    rig.fake.reportPlaying(true);
+    // Stopping before the media reported where it is keeps the stored place.
+    rig.fake.reportPlaying(false);
+    QCOMPARE(Store::instance().position(rig.id, 1), 600);
+    rig.fake.reportPlaying(true);
+
+    rig.fake.reportPosition(600.2);
+    QCOMPARE(Store::instance().position(rig.id, 1), 600);
+    rig.fake.reportPosition(605.9);
+    // Not yet 8 seconds past the last save.
+    QCOMPARE(Store::instance().position(rig.id, 1), 600);
+    rig.fake.reportPosition(604.7); // a step back just before stopping
+
+    if (how == u"pause") {
+        QVERIFY(rig.controller->handleKey(Qt::Key_Space, false));
+        QCOMPARE(Store::instance().position(rig.id, 1), 600); // on the report, not the request
+        rig.fake.reportPlaying(false);
+    } else if (how == u"leave") {
+        rig.controller.reset();
+    } else {
+        rig.controller->startEpisode(how == u"other" ? 2 : 1);
+    }
+    QCOMPARE(Store::instance().position(rig.id, 1), 604);
+    QCOMPARE(Store::instance().position(rig.id, 2), 0);
+    if (how == u"pause") {
+        // The 8-second rule counts from the place kept at the pause.
+        rig.fake.reportPlaying(true);
+        rig.fake.reportPosition(611.9);
+        QCOMPARE(Store::instance().position(rig.id, 1), 604);
+        rig.fake.reportPosition(612);
+        QCOMPARE(Store::instance().position(rig.id, 1), 612);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

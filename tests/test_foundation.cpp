@@ -5,6 +5,7 @@
 #include "core/theme/AppTransitions.h"
 #include "main/AppMain.h"
 #include "platform/device/AppPlatform.h"
+#include "widgets/TimeText.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -13,6 +14,8 @@
 #include <QRawFont>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace velmo;
@@ -75,6 +78,31 @@ private slots:
             QVERIFY2(raw.supportsCharacter(c), qPrintable(QString::number(c, 16)));
     }
 
+    void timeText_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("00:00");
+        QTest::newRow("seven") << 7.0 << QStringLiteral("00:07");
+        QTest::newRow("fraction dropped") << 6.99 << QStringLiteral("00:06");
+        QTest::newRow("minutes") << 247.0 << QStringLiteral("04:07");
+        QTest::newRow("just below an hour") << 3599.9 << QStringLiteral("59:59");
+        QTest::newRow("one hour") << 3600.0 << QStringLiteral("1:00:00");
+        QTest::newRow("hours unpadded") << 3729.0 << QStringLiteral("1:02:09");
+        QTest::newRow("many hours") << 36005.0 << QStringLiteral("10:00:05");
+        QTest::newRow("negative") << -3.0 << QStringLiteral("00:00");
+        QTest::newRow("not a number") << std::nan("") << QStringLiteral("00:00");
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity()
+                                  << QStringLiteral("00:00");
+    }
+    void timeText()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(velmo::timeText(seconds), text);
+        QCOMPARE(TimeText::of(seconds), text);
+    }
+
     // The interface asks for Uyghur, but no translation exists: what a view shows must not
     // change with the system's language, not even on a system set to Uyghur.
     void localeAsksForUyghurAndChangesNothingShown()
@@ -92,6 +120,7 @@ Item {
     property string asked: Qt.uiLanguage
     property string number: Number(1234.5).toLocaleString(Qt.locale(), "f", 1)
     property string integer: Number(25000).toLocaleString(Qt.locale(), "f", 0)
+    property string time: TimeText.of(3729.4)
     property bool mirrored: control.mirrored
     Control { id: control }
 })",
@@ -102,6 +131,7 @@ Item {
         QCOMPARE(item->property("asked").toString(), QStringLiteral("ug"));
         QCOMPARE(item->property("number").toString(), QStringLiteral("1,234.5"));
         QCOMPARE(item->property("integer").toString(), QStringLiteral("25,000"));
+        QCOMPARE(item->property("time").toString(), QStringLiteral("1:02:09"));
         // The views mirror themselves; a locale that did it too would flip left-to-right islands.
         QVERIFY(!item->property("mirrored").toBool());
     }

@@ -516,22 +516,6 @@ private slots:
         }
     }
 
-    void durationText_data()
-    {
-        QTest::addColumn<qint64>("seconds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << qint64(0) << u"00:00"_s;
-        QTest::newRow("minutes") << qint64(247) << u"04:07"_s;
-        QTest::newRow("one hour") << qint64(3600) << u"1:00:00"_s;
-        QTest::newRow("hours unpadded") << qint64(3729) << u"1:02:09"_s;
-    }
-    void durationText()
-    {
-        QFETCH(qint64, seconds);
-        QFETCH(QString, text);
-        QCOMPARE(DetailController::fmt(seconds), text);
-    }
-
     void countText_data()
     {
         QTest::addColumn<int>("count");

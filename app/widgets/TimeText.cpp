@@ -1,11 +1,13 @@
 #include "widgets/TimeText.h"
 
+#include <cmath>
+
 namespace velmo {
 
-QString timeText(qint64 seconds)
+QString timeText(double value)
 {
-    if (seconds < 0)
-        seconds = 0;
+    // A media that has not reported yet can hand over NaN.
+    const qint64 seconds = std::isfinite(value) && value > 0 ? qint64(std::floor(value)) : 0;
     const qint64 h = seconds / 3600;
     const qint64 m = (seconds / 60) % 60;
     const qint64 s = seconds % 60;

@@ -3,7 +3,6 @@
 #include "core/api/Api.h"
 #include "core/logging/Logging.h"
 #include "core/store/Store.h"
-#include "widgets/TimeText.h"
 
 #include <QPointer>
 
@@ -172,11 +171,6 @@ int DetailController::firstPlayableEp(
             first = e.no;
     }
     return first;
-}
-
-QString DetailController::fmt(qint64 seconds)
-{
-    return timeText(seconds);
 }
 
 QString DetailController::countText(int count)

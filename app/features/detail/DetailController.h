@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/models/Models.h"
+#include "core/store/ResumePoint.h"
 #include "features/detail/EpisodeListModel.h"
 #include "features/detail/TagValue.h"
 #include "widgets/RecordValues.h"
+#include "widgets/TimeText.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -51,8 +53,8 @@ public:
     QVariantList related() const;
     int firstPlayable() const { return m_first; }
     bool playEnabled() const { return m_detail && m_detail->playReady && m_first >= 1; }
-    bool showContinue() const { return m_first >= 1 && m_position > 5; }
-    QString continueTime() const { return fmt(m_position); }
+    bool showContinue() const { return m_first >= 1 && resumeSecond(m_position) > 0; }
+    QString continueTime() const { return timeText(m_position); }
     bool showCounts() const;
     QString playsText() const;
     QString likesText() const;
@@ -73,8 +75,6 @@ public:
         const MovieDetail &detail, const QList<Episode> &episodes, int lastEp);
     // The tag line of a title: source, type line, score, episode count, VIP.
     static QList<TagValue> tagsOf(const Movie &movie);
-    // mm:ss below one hour, h:mm:ss from one hour on.
-    static QString fmt(qint64 seconds);
     // Below 10000 the number; from 10000 on tens of thousands with one decimal and "w".
     static QString countText(int count);
 

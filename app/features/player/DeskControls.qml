@@ -128,7 +128,7 @@ Item {
                 id: positionText
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                value: overlay.controller.fmt(overlay.shownValue)
+                value: TimeText.of(overlay.shownValue)
                 font: AppTheme.ug(13, 600)
                 color: AppTheme.white
             }
@@ -181,7 +181,7 @@ Item {
                 anchors.right: volumeIcon.left
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                value: overlay.controller.fmt(overlay.controller.duration)
+                value: TimeText.of(overlay.controller.duration)
                 font: AppTheme.ug(13, 600)
                 color: AppTheme.textDim
             }

@@ -1,10 +1,11 @@
 #include "features/player/DesktopPlayerController.h"
 
 #include "core/api/Api.h"
+#include "core/logging/Logging.h"
 #include "core/media/MediaPlayer.h"
 #include "core/media/MpvPlayer.h"
+#include "core/store/ResumePoint.h"
 #include "core/store/Store.h"
-#include "widgets/TimeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,7 @@ DesktopPlayerController::DesktopPlayerController(
         m_player = m_factory(this);
     } catch (const MediaError &e) {
         // Without the media library the screen still opens and says why nothing plays.
+        qCDebug(lcMedia) << "no player:" << MediaError::kindName(e.kind()) << e.message();
         m_loading = false;
         m_errorText = e.message();
     }
@@ -55,9 +57,12 @@ DesktopPlayerController::DesktopPlayerController(
 
 DesktopPlayerController::~DesktopPlayerController()
 {
-    // The position is not saved here: the last save is the one made during playback.
-    if (m_player)
+    // Leaving keeps the exact place, not the last 8-second mark.
+    savePositionNow();
+    if (m_player) {
+        m_player->disconnect(this);
         m_player->dispose();
+    }
     if (m_window && m_window->visibility() != m_visibilityBefore)
         m_window->setVisibility(m_visibilityBefore);
 }
@@ -125,10 +130,7 @@ void DesktopPlayerController::begin()
             m_duration = seconds;
             emit playbackChanged();
         });
-    connect(m_player, &MediaPlayer::playingChanged, this, [this](bool playing, quint64) {
-        m_playing = playing;
-        emit playbackChanged();
-    });
+    connect(m_player, &MediaPlayer::playingChanged, this, &DesktopPlayerController::onPlaying);
     connect(m_player, &MediaPlayer::bufferingChanged, this, [this](bool buffering, quint64) {
         m_buffering = buffering;
         emit playbackChanged();
@@ -162,7 +164,10 @@ QCoro::Task<> DesktopPlayerController::start(int ep, bool retry)
     QPointer<DesktopPlayerController> self(this);
     if (!m_player)
         co_return;
+    // Moving to another episode, or restarting this one, keeps where the current one stands.
+    savePositionNow();
     m_hideTimer.stop();
+    m_hideOnPlay = false;
     const quint64 serial = ++m_startSerial;
     m_loading = true;
     m_errorText.clear();
@@ -180,30 +185,41 @@ QCoro::Task<> DesktopPlayerController::start(int ep, bool retry)
     const QString movieId = m_movieId;
     bool failed = false;
     quint64 generation = 0;
+    // A newer start (an episode picked meanwhile) takes over at any step: only the latest start
+    // may touch the media, or the picture would belong to another episode than the overlay names.
     try {
         const PlayInfoPtr info = co_await Api::instance().play(movieId, ep);
-        if (!self)
+        if (!self || !isCurrent(serial))
             co_return;
         if (info->episodeCount >= 1 && info->episodeCount != m_count) {
             m_count = info->episodeCount;
             emit stateChanged();
         }
         const QString address = co_await Api::instance().resolveStream(*info);
-        if (!self || !m_player)
+        if (!self || !m_player || !isCurrent(serial))
             co_return;
-        const int stored = Store::instance().position(movieId, ep);
         // The media starts at the stored second itself, so no first frame at 0 flashes by.
-        generation = co_await m_player->open(QUrl(address), stored > 5 ? stored : 0);
+        const int startAt = resumeSecond(Store::instance().position(movieId, ep));
+        generation = co_await m_player->open(QUrl(address), startAt);
         if (!self || !m_player)
             co_return;
+        if (!isCurrent(serial)) {
+            // Opened while the newer start still waits for the service: keep it silent.
+            m_player->pause();
+            co_return;
+        }
         m_player->play();
+    } catch (const MediaError &e) {
+        qCDebug(lcMedia) << "episode" << ep << "did not open:" << MediaError::kindName(e.kind())
+                         << e.message();
+        failed = true;
     } catch (...) {
+        qCDebug(lcScreens) << "player: episode" << ep
+                           << "has no stream:" << failureText(std::current_exception());
         failed = true;
     }
-    if (!self)
+    if (!self || !isCurrent(serial))
         co_return;
-    if (serial != m_startSerial)
-        co_return; // a newer start took over
     if (failed) {
         if (!retry) {
             Api::instance().invalidatePlay(movieId, ep);
@@ -217,6 +233,8 @@ QCoro::Task<> DesktopPlayerController::start(int ep, bool retry)
     m_duration = m_player->duration();
     emit playbackChanged();
     setLoadingState(false, m_errorText);
+    // Not playing yet: the controls stay up until the media reports that it plays.
+    m_hideOnPlay = true;
     scheduleHide();
 }
 
@@ -225,6 +243,34 @@ void DesktopPlayerController::setLoadingState(bool loading, const QString &error
     m_loading = loading;
     m_errorText = error;
     emit stateChanged();
+}
+
+void DesktopPlayerController::onPlaying(bool playing, quint64 generation)
+{
+    m_playing = playing;
+    emit playbackChanged();
+    if (generation == 0 || generation != m_generation)
+        return;
+    if (!playing) {
+        // Paused by the viewer, by the surface going to the background, or at the end.
+        savePositionNow();
+        return;
+    }
+    if (m_hideOnPlay) {
+        m_hideOnPlay = false;
+        scheduleHide();
+    }
+}
+
+void DesktopPlayerController::savePositionNow()
+{
+    if (m_generation == 0)
+        return; // nothing of the current start has played
+    const int s = int(std::floor(m_position));
+    if (s <= 0 || s == m_lastSavedSec)
+        return;
+    m_lastSavedSec = s;
+    Store::instance().savePosition(m_movieId, m_ep, s);
 }
 
 void DesktopPlayerController::onPosition(double seconds)
@@ -249,10 +295,14 @@ void DesktopPlayerController::checkEnd(double seconds)
         return;
     m_ended = true;
     emit stateChanged();
-    if (m_ep < m_count)
+    if (m_ep < m_count) {
         startEpisode(m_ep + 1);
-    else
-        setShowControls(true);
+        return;
+    }
+    // The finished notice stays readable: nothing hides the controls from here on.
+    m_hideTimer.stop();
+    m_hideOnPlay = false;
+    setShowControls(true);
 }
 
 void DesktopPlayerController::togglePlay()
@@ -391,11 +441,6 @@ bool DesktopPlayerController::handleKey(int key, bool autoRepeat)
     default:
         return false;
     }
-}
-
-QString DesktopPlayerController::fmt(double seconds)
-{
-    return timeText(qint64(std::floor(seconds)));
 }
 
 void DesktopPlayerController::setShowControls(bool show)

@@ -14,8 +14,9 @@
 namespace velmo {
 
 // One playback of one title, episode after episode: resolves the stream, resumes at the stored
-// position, stores progress every 8 s of playback, moves on at the end, and drives the overlay,
-// toasts and the error layer. Lives exactly as long as the player screen.
+// position, stores progress every 8 s of playback and whenever playback stops (pause, another
+// episode, closing), moves on at the end, and drives the overlay, toasts and the error layer.
+// Lives exactly as long as the player screen.
 class DesktopPlayerController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -92,7 +93,8 @@ public:
     Q_INVOKABLE void wheel(int angleDeltaY);
     // A key press; true when the player handled it.
     Q_INVOKABLE bool handleKey(int key, bool autoRepeat);
-    Q_INVOKABLE static QString fmt(double seconds);
+    // True while the controls are due to hide by themselves.
+    bool hidePending() const { return m_hideTimer.isActive(); }
 
 signals:
     void inputsChanged();
@@ -106,7 +108,11 @@ signals:
 
 private:
     void onPosition(double seconds);
+    void onPlaying(bool playing, quint64 generation);
     void checkEnd(double seconds);
+    // Stores where the current media stands now, if it has moved since the last save.
+    void savePositionNow();
+    bool isCurrent(quint64 serial) const { return serial == m_startSerial; }
     void setShowControls(bool show);
     void setLoadingState(bool loading, const QString &error);
 
@@ -135,6 +141,8 @@ private:
     double m_volume = 100;
     QString m_toast;
     int m_lastSavedSec = -1;
+    // Set when a start has opened its media: the controls hide once it reports playing.
+    bool m_hideOnPlay = false;
     QPointer<QQuickWindow> m_window;
     QWindow::Visibility m_visibilityBefore = QWindow::Windowed;
     // Reports of other media than the one the current start opened (0 while none) are dropped:
