@@ -1,0 +1,128 @@
+// The splash screen's controller against a service stub on 127.0.0.1: how long it stays, that it
+// reports once, and that a closed splash never reports.
+#include "AppTestSupport.h"
+#include "features/splash/SplashController.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace velmo;
+using namespace velmo::test;
+using namespace stubs;
+using namespace Qt::StringLiterals;
+
+class TestSplash : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(openEmptyStore()); }
+
+    void splashTiming_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::newRow("quick answer: held to the minimum") << u"quick"_s;
+        QTest::newRow("hanging service: ends at the limit") << u"hanging"_s;
+        QTest::newRow("answer after the limit: ends once") << u"late"_s;
+    }
+    void splashTiming()
+    {
+        QFETCH(QString, service);
+        const bool quick = service == u"quick"_s;
+        const SplashController::Timings timings { 90, 130, 400 };
+        RawServer slow;
+        if (service == u"late"_s) {
+            // The whole feed arrives about 500 ms after the request.
+            const QByteArray body = feed(12, 340);
+            slow.fallback = RawServer::trickle({ body.left(10), body.mid(10) }, 250);
+        }
+        ApiRig rig(quick ? QString() : slow.origin(), ApiSettings {});
+        rig.service.answer(u"/api/home"_s, feed(12, 340));
+
+        QElapsedTimer clock;
+        clock.start();
+        SplashController c(timings, nullptr);
+        QVERIFY(!c.loading());
+        QStringList events;
+        qint64 doneAt = -1;
+        bool pendingAtDone = false;
+        connect(&c, &SplashController::loadingChanged, this,
+            [&] { events << (c.loading() ? u"loading"_s : u"not loading"_s); });
+        connect(&c, &SplashController::done, this, [&] {
+            events << u"done"_s;
+            doneAt = clock.elapsed();
+            pendingAtDone = rig.api.isInflight(u"home"_s);
+        });
+
+        QVERIFY(QTest::qWaitFor([&] { return doneAt >= 0; }, kWaitMs));
+        QCOMPARE(pendingAtDone, !quick);
+        if (quick) {
+            QCOMPARE(rig.service.count(u"/api/home"_s), 1);
+            QVERIFY2(doneAt >= timings.minimumMs, QByteArray::number(doneAt));
+        } else {
+            QCOMPARE(slow.requests.size(), 1);
+            // The limit timer is coarse: allow it to fire a little early.
+            QVERIFY2(doneAt >= timings.limitMs * 9 / 10, QByteArray::number(doneAt));
+        }
+        if (service == u"late"_s) {
+            // The request went on after the limit and still filled the cache.
+            QVERIFY(
+                QTest::qWaitFor([&] { return rig.api.cachedKeys().contains(u"home"_s); }, kWaitMs));
+        }
+        // Nothing more: neither the limit nor the answer reports a second time.
+        QTest::qWait(timings.limitMs + 100);
+        QCOMPARE(events, (QStringList { u"loading"_s, u"done"_s }));
+    }
+
+    void splashDeletedBeforeDoneNeverReports_data()
+    {
+        QTest::addColumn<bool>("afterAnswer");
+        QTest::newRow("at once") << false;
+        QTest::newRow("after the answer, inside the minimum") << true;
+    }
+    void splashDeletedBeforeDoneNeverReports()
+    {
+        QFETCH(bool, afterAnswer);
+        const SplashController::Timings timings { 30, 600, 900 };
+        ApiRig rig;
+        rig.service.answer(u"/api/home"_s, feed(12, 340));
+
+        int reports = 0;
+        Graveyard<SplashController> grave;
+        SplashController *c = grave.raise(timings, nullptr);
+        connect(c, &SplashController::done, this, [&] { ++reports; });
+        connect(c, &SplashController::loadingChanged, this, [&] { ++reports; });
+        if (afterAnswer) {
+            QVERIFY(QTest::qWaitFor(
+                [&] { return c->loading() && rig.api.cachedKeys().contains(u"home"_s); }, kWaitMs));
+            reports = 0;
+        }
+        grave.bury();
+
+        QTest::qWait(timings.limitMs + 100);
+        QCOMPARE(reports, 0);
+        QVERIFY(grave.untouched());
+        QCOMPARE(rig.service.count(u"/api/home"_s), 1);
+    }
+
+    void splashLandscape_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("exactly 1.3") << 1300.0 << 1000.0 << false;
+        QTest::newRow("exactly 1.3, other size") << 1040.0 << 800.0 << false;
+        QTest::newRow("just above 1.3") << 1301.0 << 1000.0 << true;
+        QTest::newRow("16:9") << 1920.0 << 1080.0 << true;
+        QTest::newRow("portrait") << 1080.0 << 1920.0 << false;
+    }
+    void splashLandscape()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, height);
+        QFETCH(bool, landscape);
+        QCOMPARE(SplashController::isLandscape(width, height), landscape);
+    }
+};
+
+QTEST_MAIN(TestSplash)
+#include "test_splash.moc"
