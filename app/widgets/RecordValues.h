@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/CatalogueSource.h"
 #include "core/models/Models.h"
 
 #include <QObject>
@@ -93,7 +94,7 @@ public:
     QString scoreText() const { return MovieValue::oneDecimal(score()); }
     int kisimLength() const { return m_banner ? m_banner->kisimLength : 0; }
     bool isAd() const { return m_banner && m_banner->isAd; }
-    bool isMarlo() const { return m_banner && m_banner->source == QLatin1String("marlo"); }
+    bool isMarlo() const { return m_banner && m_banner->source == kMarloSource; }
 
     friend bool operator==(const BannerValue &a, const BannerValue &b)
     {

@@ -2,6 +2,7 @@
 
 #include "core/config/ServiceConfig.h"
 #include "core/logging/Logging.h"
+#include "core/models/CatalogueSource.h"
 #include "core/store/Store.h"
 
 #include <QJsonDocument>
@@ -33,11 +34,6 @@ QJsonObject objectOf(const JsonResponse &response)
     if (!response.value.isObject())
         throw DecodeError(QString(), QStringLiteral("the answer is not an object"));
     return response.value.toObject();
-}
-
-bool isMarloId(const QString &id)
-{
-    return id.startsWith(QLatin1Char('t'));
 }
 
 QString pathSegment(const QString &text)

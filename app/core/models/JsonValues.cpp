@@ -1,5 +1,7 @@
 #include "core/models/JsonValues.h"
 
+#include "core/models/CatalogueSource.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -105,11 +107,11 @@ double real(const QJsonValue &v, double fallback)
 
 QString marloSource()
 {
-    return QStringLiteral("marlo");
+    return kMarloSource;
 }
 QString velmoSource()
 {
-    return QStringLiteral("velmo");
+    return kVelmoSource;
 }
 
 void applySourceRule(
@@ -117,11 +119,11 @@ void applySourceRule(
 {
     *id = textForm(idValue);
     *source = textForm(sourceValue);
-    const bool prefixed = id->startsWith(u't');
+    const bool prefixed = isMarloId(*id);
     if (source->isEmpty())
         *source = prefixed ? marloSource() : velmoSource();
     if (!prefixed && *source == marloSource())
-        id->prepend(u't');
+        id->prepend(kMarloIdPrefix);
 }
 
 QString elementPath(QAnyStringView member, qsizetype index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/CatalogueSource.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -27,7 +29,7 @@ struct Movie {
     static Movie fromJson(const QJsonObject &json);
     // The stored form: id, source, name, img, turiName, rayunName, yilName, score, kisimLength.
     QJsonObject toJson() const;
-    bool isMarlo() const { return source == QLatin1String("marlo"); }
+    bool isMarlo() const { return source == kMarloSource; }
     // Type, region and year joined with " · ", leaving out blank ones.
     QString typeLine() const;
 };

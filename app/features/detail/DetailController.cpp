@@ -33,7 +33,7 @@ MovieValue DetailController::movie() const
 QList<TagValue> DetailController::tagsOf(const Movie &m)
 {
     QList<TagValue> tags;
-    if (m.source == QLatin1String("marlo"))
+    if (m.isMarlo())
         tags.append({ QStringLiteral("Marlo"), true, false });
     const QString typeLine = m.typeLine();
     if (!typeLine.isEmpty())
