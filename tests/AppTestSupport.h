@@ -41,11 +41,13 @@ inline bool openEmptyStore()
 }
 
 // A client of its own on a service stub (or on another origin), reached through Api::instance()
-// for as long as the rig lives; on the real store.
+// for as long as the rig lives; on the real store, and on the given clock if there is one.
 class ApiRig {
 public:
-    explicit ApiRig(const QString &origin = {}, const ApiSettings &settings = quickSettings())
-        : api(origin.isEmpty() ? service.origin() : origin, &Store::instance(), settings)
+    explicit ApiRig(const QString &origin = {}, const ApiSettings &settings = quickSettings(),
+        Api::Clock clock = {})
+        : api(origin.isEmpty() ? service.origin() : origin, &Store::instance(), settings,
+            std::move(clock))
     {
         Api::setInstanceForTest(&api);
     }

@@ -280,28 +280,6 @@ public:
     int connections = 0;
     std::function<void()> onRequest;
 
-    // Requests that were left hanging, in the order they arrived, until `release` answers them.
-    struct Held {
-        QPointer<QTcpSocket> socket;
-        QByteArray head;
-    };
-    QList<Held> held;
-
-    // Performs `act` for the first hanging request whose head contains `needle`; false if none.
-    bool release(const QByteArray &needle, const Act &act)
-    {
-        for (qsizetype i = 0; i < held.size(); ++i) {
-            if (!held[i].head.contains(needle))
-                continue;
-            const Held found = held.takeAt(i);
-            if (!found.socket)
-                return false;
-            perform(found.socket, act);
-            return true;
-        }
-        return false;
-    }
-
 protected:
     void incomingConnection(qintptr descriptor) override
     {
@@ -314,12 +292,9 @@ protected:
             const qsizetype end = buffer->indexOf("\r\n\r\n");
             if (end < 0 || buffer->isEmpty())
                 return;
-            const QByteArray head = buffer->left(end);
-            requests.append(head);
+            requests.append(buffer->left(end));
             buffer->clear();
             const Act act = script.isEmpty() ? fallback : script.dequeue();
-            if (act.kind == Act::Hang)
-                held.append({ socket, head });
             perform(socket, act);
             if (onRequest)
                 onRequest();

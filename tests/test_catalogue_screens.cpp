@@ -1,39 +1,28 @@
 // The browse, search and mine controllers against a real service on 127.0.0.1 and the real
 // store, and the model their grids and rows are built on.
-#include "ServiceStubs.h"
-#include "core/api/Api.h"
+#include "AppTestSupport.h"
 #include "core/config/ServiceConfig.h"
-#include "core/store/Store.h"
 #include "features/browse/BrowseController.h"
 #include "features/mine/MineController.h"
 #include "features/search/SearchController.h"
 #include "widgets/MovieListModel.h"
 
 #include <QAbstractItemModelTester>
-#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace velmo;
+using namespace velmo::test;
 using namespace stubs;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
 const QString kMovies = u"/api/mix/movies"_s;
 const QString kAll = u"ھەممىسى"_s;
-
-ApiSettings quickSettings()
-{
-    ApiSettings settings;
-    settings.timeouts = HttpTimeouts { 3000ms, 3000ms, 3000ms };
-    settings.retryDelay = 10ms;
-    return settings;
-}
 
 QString queryText(const QList<QPair<QString, QString>> &query)
 {
@@ -87,23 +76,14 @@ const QByteArray kMarloFilters
 
 // A client of its own behind Api::instance(), on the real store, against a listing of `total`
 // titles per filter.
-struct Rig {
+struct Rig : ApiRig {
     explicit Rig(int total = 60)
-        : api(service.origin(), &Store::instance(), quickSettings(), [this] { return now; })
+        : ApiRig({}, quickSettings(), [this] { return now; })
     {
-        Api::setInstanceForTest(&api);
         service.answer(u"/api/movies/filters"_s, kVelmoFilters);
         service.answer(u"/api/mix/tfilters"_s, kMarloFilters);
         setTotal(total);
     }
-    ~Rig()
-    {
-        // Requests still under way must end while the client is alive.
-        api.http().cancelAll();
-        QTest::qWait(20);
-        Api::setInstanceForTest(nullptr);
-    }
-
     void setTotal(int total)
     {
         service.route = [total](const SeenRequest &r) -> std::optional<ServiceStub::Answer> {
@@ -134,8 +114,6 @@ struct Rig {
 
     // The client's clock: moving it past the listings' freshness sends every request anew.
     qint64 now = 1'000'000;
-    ServiceStub service;
-    Api api;
 };
 
 QStringList ids(const MovieListModel &model)
@@ -207,13 +185,7 @@ class TestCatalogueScreens : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        const QString path = Store::instance().databasePath();
-        for (const QString &suffix : { u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s })
-            QFile::remove(path + suffix);
-        QVERIFY(run(asValue(Store::instance().init())).ok());
-    }
+    void initTestCase() { QVERIFY(openEmptyStore()); }
 
     // ---- The model of grids and rows --------------------------------------------------------
 

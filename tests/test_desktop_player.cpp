@@ -40,6 +40,16 @@ QByteArray playBody(int count, const QString &url)
         .toJson(QJsonDocument::Compact);
 }
 
+// The episode a play request asks for.
+QString epOf(const SeenRequest &request)
+{
+    for (const auto &[name, value] : request.query) {
+        if (name == u"ep")
+            return value;
+    }
+    return {};
+}
+
 bool waitFor(const std::function<bool()> &condition, int ms = kWaitMs)
 {
     return QTest::qWaitFor(condition, ms);
@@ -49,10 +59,8 @@ bool waitFor(const std::function<bool()> &condition, int ms = kWaitMs)
 // controller (so what happened to it can still be read after closing), and the controller.
 class Rig : public ApiRig {
 public:
-    explicit Rig(Timings timings = kSlow, DesktopPlayerController::PlayerFactory factory = {},
-        const QString &origin = {})
-        : ApiRig(origin)
-        , id(freshId())
+    explicit Rig(Timings timings = kSlow, DesktopPlayerController::PlayerFactory factory = {})
+        : id(freshId())
     {
         if (!factory)
             factory = [this](QObject *) -> MediaPlayer * { return &fake; };
@@ -70,14 +78,7 @@ public:
         service.answer(playPath(), status, playBody(count, url));
     }
     int requests() const { return service.count(playPath()); }
-    QString lastEpAsked() const
-    {
-        for (const auto &[name, value] : service.seen.last().query) {
-            if (name == u"ep")
-                return value;
-        }
-        return {};
-    }
+    QString lastEpAsked() const { return epOf(service.seen.last()); }
 
     void begin(int ep, int total)
     {
@@ -575,16 +576,27 @@ void TestDesktopPlayer::overtakenStartNeverTouchesTheMedia()
     QFETCH(bool, whileOpening);
 
     // The service answers only when told to, so the older start can be made to finish first.
-    RawServer server;
-    Rig rig(kSlow, {}, server.origin());
-    auto answer = [&](int ep) {
-        return server.release("?ep=" + QByteArray::number(ep) + ' ',
-            RawServer::respond(200, playBody(3, u"/media/ep%1.mp4"_s.arg(ep))));
+    Rig rig;
+    rig.service.held.insert(rig.playPath());
+    rig.service.route = [&](const SeenRequest &request) -> std::optional<ServiceStub::Answer> {
+        if (request.path != rig.playPath())
+            return std::nullopt;
+        const QString url = u"/media/ep%1.mp4"_s.arg(epOf(request));
+        return ServiceStub::Answer { 200, playBody(3, url), {} };
     };
-    auto opened = [&](int ep) { return QUrl(server.origin() + u"/media/ep%1.mp4"_s.arg(ep)); };
+    auto answer = [&](int ep) {
+        for (int i = 0; i < rig.service.waiting(); ++i) {
+            if (epOf(rig.service.waitingRequest(i)) == QString::number(ep)) {
+                rig.service.release(i);
+                return true;
+            }
+        }
+        return false;
+    };
+    auto opened = [&](int ep) { return QUrl(rig.service.origin() + u"/media/ep%1.mp4"_s.arg(ep)); };
 
     rig.begin(1, 3);
-    QVERIFY(waitFor([&] { return server.held.size() == 1; }));
+    QVERIFY(waitFor([&] { return rig.service.waiting() == 1; }));
     if (whileOpening) {
         QVERIFY(answer(1));
         QVERIFY(rig.waitForOpen(1));
@@ -593,7 +605,7 @@ void TestDesktopPlayer::overtakenStartNeverTouchesTheMedia()
     // An episode picked from the strip while the first one is still on its way.
     rig.controller->startEpisode(2);
     QCOMPARE(rig.controller->ep(), 2);
-    QVERIFY(waitFor([&] { return server.held.size() == (whileOpening ? 1 : 2); }));
+    QVERIFY(waitFor([&] { return rig.service.waiting() == (whileOpening ? 1 : 2); }));
 
     const QStringList before = rig.fake.calls;
     if (whileOpening) {
