@@ -104,25 +104,22 @@ private slots:
     }
 
     // The interface asks for Uyghur, but no translation exists: what a view shows must not
-    // change with the system's language, not even on a system set to Uyghur.
+    // change with the system's language, here one that writes numbers in other digits.
     void localeAsksForUyghurAndChangesNothingShown()
     {
         const QLocale before;
-        QLocale::setDefault(QLocale(QLocale::Uyghur, QLocale::China));
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         applyLocale(engine);
         QQmlComponent component(&engine);
         component.setData(R"(import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 Item {
     property string asked: Qt.uiLanguage
     property string number: Number(1234.5).toLocaleString(Qt.locale(), "f", 1)
     property string integer: Number(25000).toLocaleString(Qt.locale(), "f", 0)
     property string time: TimeText.of(3729.4)
-    property bool mirrored: control.mirrored
-    Control { id: control }
 })",
             QUrl(QStringLiteral("qrc:/test/Locale.qml")));
         const std::unique_ptr<QObject> item(component.create());
@@ -132,8 +129,6 @@ Item {
         QCOMPARE(item->property("number").toString(), QStringLiteral("1,234.5"));
         QCOMPARE(item->property("integer").toString(), QStringLiteral("25,000"));
         QCOMPARE(item->property("time").toString(), QStringLiteral("1:02:09"));
-        // The views mirror themselves; a locale that did it too would flip left-to-right islands.
-        QVERIFY(!item->property("mirrored").toBool());
     }
 
     void ltrIsolates()

@@ -11,8 +11,8 @@ namespace velmo {
 void prepareProcess();
 
 // The interface asks for Uyghur. No translation tables are supplied for it, so the locale in
-// effect is the one supported locale, English (United States): numbers keep Latin digits and a
-// point, and nothing is mirrored by the locale (the views mirror themselves).
+// effect is the one supported locale, English (United States), whatever the system is set to:
+// numbers keep Latin digits and a point. The views mirror themselves.
 void applyLocale(QQmlEngine &engine);
 
 // The application's entry: opens the store, resolves the device kind, shows the root view.
