@@ -6,6 +6,7 @@
 #include "core/store/Store.h"
 #include "core/theme/AppTheme.h"
 #include "platform/device/AppPlatform.h"
+#include "platform/focus/FocusNavigator.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -93,6 +94,8 @@ QCoro::Task<> main(QQmlApplicationEngine &engine)
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/main/VelmoApp.qml")));
     if (engine.rootObjects().isEmpty())
         throw std::runtime_error("the root view could not be loaded");
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
+        FocusNavigator::attach(window);
 }
 
 int runApplication(int argc, char **argv)

@@ -16,6 +16,7 @@ Q_LOGGING_CATEGORY(lcStore, "velmo.store", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcImages, "velmo.images", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcMedia, "velmo.media", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcScreens, "velmo.screens", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcFocus, "velmo.focus", QtWarningMsg)
 
 namespace velmo {
 

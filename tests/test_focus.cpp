@@ -1,0 +1,307 @@
+// Keyboard focus movement on small item trees made for these tests: arrow keys by what is on
+// screen in a right-to-left layout, Tab in reading order, scrolling the focused control into
+// view, and the focus kept on a shown control when its own goes away.
+#include "platform/focus/FocusNavigator.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmo;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QRectF sceneBox(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// All of the item lies inside the window and inside every clipping or scrolling ancestor.
+bool wholeOnScreen(const QQuickItem *item)
+{
+    QRectF bounds(QPointF(0, 0), item->window()->size());
+    for (const QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p->clip() || p->inherits("QQuickFlickable"))
+            bounds = bounds.intersected(sceneBox(p));
+    }
+    return item->isVisible() && bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneBox(item));
+}
+
+int keyOf(QChar c)
+{
+    switch (c.unicode()) {
+    case 'L':
+        return Qt::Key_Left;
+    case 'R':
+        return Qt::Key_Right;
+    case 'U':
+        return Qt::Key_Up;
+    case 'D':
+        return Qt::Key_Down;
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestFocus : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QQuickView> m_view;
+
+    QQuickItem *load(const char *fixture)
+    {
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setSource(QUrl::fromLocalFile(QStringLiteral(FOCUS_FIXTURES "/") + fixture));
+        if (m_view->status() != QQuickView::Ready)
+            qWarning() << m_view->errors();
+        m_view->show();
+        m_view->requestActivate();
+        if (!QTest::qWaitForWindowActive(m_view.get()))
+            return nullptr;
+        FocusNavigator *navigator = FocusNavigator::attach(m_view.get());
+        navigator->setScrollDuration(0);
+        navigator->setSettleDelay(0);
+        return m_view->rootObject();
+    }
+
+    QQuickItem *item(const QString &name) const { return findItem(m_view->rootObject(), name); }
+
+    QString focused() const
+    {
+        QQuickItem *focus = m_view->activeFocusItem();
+        return focus ? focus->objectName() : QString();
+    }
+
+    void focusOn(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        target->forceActiveFocus();
+        QCOMPARE(focused(), name);
+        // The navigator notes focus changes made elsewhere once the event loop turns.
+        QCoreApplication::processEvents();
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(m_view.get(), Qt::Key(key), modifiers);
+    }
+
+    // After each key of `keys` (letters L R U D) the focus is on the next name of `expected` and
+    // all of that control is on screen.
+    void walk(const QString &keys, const QStringList &expected)
+    {
+        QCOMPARE(keys.size(), expected.size());
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            press(keyOf(keys[i]));
+            const QString context = QStringLiteral("key %1 (%2)").arg(i).arg(keys[i]);
+            QVERIFY2(focused() == expected[i],
+                qPrintable(context + ": on " + focused() + ", expected " + expected[i]));
+            QVERIFY2(
+                wholeOnScreen(m_view->activeFocusItem()), qPrintable(context + " " + focused()));
+        }
+    }
+
+private slots:
+    void cleanup() { m_view.reset(); }
+
+    void arrowsOverRailAndGrid_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("expected");
+
+        // The rail is at the right edge; the grid's first cell is at its right, next to the rail.
+        QTest::newRow("up and down the rail, stopping at its end")
+            << "rail1"
+            << "UUDDDU" << QStringList { "rail0", "rail0", "rail1", "rail2", "rail3", "rail2" };
+        QTest::newRow("left into the grid's row beside it, along the row, back")
+            << "rail1"
+            << "LLLLLR" << QStringList { "cell4", "cell5", "cell6", "cell7", "cell7", "cell6" };
+        QTest::newRow("up a column and right out to the rail")
+            << "cell5"
+            << "URRR" << QStringList { "cell1", "cell0", "rail0", "rail0" };
+        QTest::newRow("into the closer row, down past the screen, up to the top")
+            << "rail3"
+            << "LDDUUUUUUU"
+            << QStringList { "cell12", "cell16", "cell20", "cell16", "cell12", "cell8", "cell4",
+                   "cell0", "cell0", "cell0" };
+    }
+
+    void arrowsOverRailAndGrid()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, expected);
+        QVERIFY(load("RailAndGrid.qml"));
+        focusOn(start);
+        walk(keys, expected);
+    }
+
+    // Cells below the screen do not exist until the grid scrolls to them.
+    void downAndUpALongGrid()
+    {
+        QVERIFY(load("RailAndGrid.qml"));
+        focusOn(QStringLiteral("cell1"));
+        QStringList down, up;
+        for (int row = 1; row < 50; ++row)
+            down << QStringLiteral("cell%1").arg(1 + 4 * row);
+        for (int row = 48; row >= 0; --row)
+            up << QStringLiteral("cell%1").arg(1 + 4 * row);
+        walk(QString(down.size(), u'D'), down);
+        walk(QString(up.size(), u'U'), up);
+    }
+
+    void alongAStripAndDownAPage()
+    {
+        QVERIFY(load("Feed.qml"));
+        focusOn(QStringLiteral("card0_0"));
+
+        // In the right-to-left layout the next card is on the left.
+        QStringList along, back;
+        for (int i = 1; i < 20; ++i)
+            along << QStringLiteral("card0_%1").arg(i);
+        along << QStringLiteral("card0_19");
+        for (int i = 18; i >= 0; --i)
+            back << QStringLiteral("card0_%1").arg(i);
+        walk(QString(along.size(), u'L'), along);
+        walk(QString(back.size(), u'R'), back);
+
+        // Each row arrives whole, with its title.
+        for (int row = 1; row < 6; ++row) {
+            walk(QStringLiteral("D"), { QStringLiteral("card%1_0").arg(row) });
+            QVERIFY2(wholeOnScreen(item(QStringLiteral("title%1").arg(row))),
+                qPrintable(QString::number(row)));
+        }
+        walk(QStringLiteral("UUUUUU"),
+            { "card4_0", "card3_0", "card2_0", "card1_0", "card0_0", "top" });
+        QCOMPARE(item(QStringLiteral("feed"))->property("contentY").toDouble(), 0.0);
+    }
+
+    void focusLeavesAVanishedControl_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("hidden") << "visible";
+        QTest::newRow("disabled") << "enabled";
+        QTest::newRow("destroyed") << "destroyed";
+    }
+
+    // The focus goes to the control nearest to where the vanished one was.
+    void focusLeavesAVanishedControl()
+    {
+        QFETCH(QString, change);
+        QQuickItem *root = load("Vanishing.qml");
+        QVERIFY(root);
+        focusOn(QStringLiteral("middle"));
+        if (change == QLatin1String("destroyed"))
+            root->setProperty("middleShown", false);
+        else
+            item(QStringLiteral("middle"))->setProperty(qPrintable(change), false);
+        QTRY_COMPARE(focused(), QStringLiteral("near"));
+    }
+
+    void focusReturnsToTheOpenerOfAClosedPage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("focusOnPage");
+        QTest::newRow("page focuses a control") << "control"
+                                                << "inner0";
+        // The view focuses the page itself; the first arrow key enters it.
+        QTest::newRow("page takes no focus") << "none"
+                                             << "second";
+        QTest::newRow("page focuses a scope of its own") << "scope"
+                                                         << "second";
+    }
+
+    void focusReturnsToTheOpenerOfAClosedPage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, focusOnPage);
+        QQuickItem *root = load("Pages.qml");
+        QVERIFY(root);
+        auto *stack = root->property("stack").value<QQuickItem *>();
+        focusOn(QStringLiteral("open0"));
+        walk(QStringLiteral("RR"), { "open1", "open2" });
+
+        QMetaObject::invokeMethod(root, "openWith", Q_ARG(QVariant, kind));
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QTRY_COMPARE(focused(), focusOnPage);
+        if (kind == QLatin1String("none"))
+            walk(QStringLiteral("D"), { "inner0" });
+
+        QMetaObject::invokeMethod(root, "close");
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QTRY_COMPARE(focused(), QStringLiteral("open2"));
+        QVERIFY(wholeOnScreen(m_view->activeFocusItem()));
+    }
+
+    // Tab walks what can be shown, in reading order: never a clipped, hidden or outside control,
+    // nor a pager's page that is not shown; every card of the strip in turn, each scrolled in.
+    void tabLandsOnlyOnShownControls()
+    {
+        QVERIFY(load("TabWalk.qml"));
+        QStringList forward { "first", "slide0" };
+        for (int i = 0; i < 30; ++i)
+            forward << QStringLiteral("card%1").arg(i);
+        forward << "last"
+                << "first";
+        QStringList backward { "last" };
+        for (int i = 29; i >= 0; --i)
+            backward << QStringLiteral("card%1").arg(i);
+        backward << "slide0"
+                 << "first";
+
+        for (const auto &[names, modifiers] :
+            { std::pair { forward, Qt::NoModifier }, std::pair { backward, Qt::ShiftModifier } }) {
+            for (const QString &name : names) {
+                press(Qt::Key_Tab, modifiers);
+                QVERIFY2(focused() == name, qPrintable("on " + focused() + ", expected " + name));
+                QVERIFY2(wholeOnScreen(m_view->activeFocusItem()), qPrintable(name));
+            }
+        }
+    }
+
+    // A pager that turns its page by itself takes the focus along to the control now shown in
+    // the same place.
+    void focusFollowsATurningPager()
+    {
+        QQuickItem *root = load("TabWalk.qml");
+        QVERIFY(root);
+        auto *pager = root->property("pager").value<QQuickItem *>();
+        focusOn(QStringLiteral("slide0"));
+        pager->setProperty("contentX", pager->width());
+        QTRY_COMPARE(focused(), QStringLiteral("slide1"));
+        pager->setProperty("contentX", 2 * pager->width());
+        QTRY_COMPARE(focused(), QStringLiteral("slide2"));
+    }
+
+    void shellEntersTheShownScreen()
+    {
+        QQuickItem *root = load("Shell.qml");
+        QVERIFY(root);
+        focusOn(QStringLiteral("entry"));
+        QVariant entered;
+        QMetaObject::invokeMethod(root, "enterContent", Q_RETURN_ARG(QVariant, entered));
+        QVERIFY(entered.toBool());
+        QCOMPARE(focused(), QStringLiteral("shownScreen0"));
+    }
+};
+
+QTEST_MAIN(TestFocus)
+#include "test_focus.moc"
