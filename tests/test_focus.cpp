@@ -165,6 +165,8 @@ private slots:
         for (int row = 48; row >= 0; --row)
             up << QStringLiteral("cell%1").arg(1 + 4 * row);
         walk(QString(down.size(), u'D'), down);
+        if (QTest::currentTestFailed())
+            return;
         walk(QString(up.size(), u'U'), up);
     }
 
@@ -181,11 +183,17 @@ private slots:
         for (int i = 18; i >= 0; --i)
             back << QStringLiteral("card0_%1").arg(i);
         walk(QString(along.size(), u'L'), along);
+        if (QTest::currentTestFailed())
+            return;
         walk(QString(back.size(), u'R'), back);
+        if (QTest::currentTestFailed())
+            return;
 
         // Each row arrives whole, with its title.
         for (int row = 1; row < 6; ++row) {
             walk(QStringLiteral("D"), { QStringLiteral("card%1_0").arg(row) });
+            if (QTest::currentTestFailed())
+                return;
             QVERIFY2(wholeOnScreen(item(QStringLiteral("title%1").arg(row))),
                 qPrintable(QString::number(row)));
         }
@@ -196,15 +204,24 @@ private slots:
 
     void focusLeavesAVanishedControl_data()
     {
+        QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("change");
-        QTest::newRow("hidden") << "visible";
-        QTest::newRow("disabled") << "enabled";
-        QTest::newRow("destroyed") << "destroyed";
+        QTest::newRow("hidden") << "middle"
+                                << "visible";
+        QTest::newRow("group around it hidden") << "group"
+                                                << "visible";
+        QTest::newRow("disabled") << "middle"
+                                  << "enabled";
+        QTest::newRow("group around it disabled") << "group"
+                                                  << "enabled";
+        QTest::newRow("destroyed") << "middle"
+                                   << "destroyed";
     }
 
     // The focus goes to the control nearest to where the vanished one was.
     void focusLeavesAVanishedControl()
     {
+        QFETCH(QString, target);
         QFETCH(QString, change);
         QQuickItem *root = load("Vanishing.qml");
         QVERIFY(root);
@@ -212,7 +229,7 @@ private slots:
         if (change == QLatin1String("destroyed"))
             root->setProperty("middleShown", false);
         else
-            item(QStringLiteral("middle"))->setProperty(qPrintable(change), false);
+            item(target)->setProperty(qPrintable(change), false);
         QTRY_COMPARE(focused(), QStringLiteral("near"));
     }
 
@@ -238,12 +255,16 @@ private slots:
         auto *stack = root->property("stack").value<QQuickItem *>();
         focusOn(QStringLiteral("open0"));
         walk(QStringLiteral("RR"), { "open1", "open2" });
+        if (QTest::currentTestFailed())
+            return;
 
         QMetaObject::invokeMethod(root, "openWith", Q_ARG(QVariant, kind));
         QTRY_VERIFY(!stack->property("busy").toBool());
         QTRY_COMPARE(focused(), focusOnPage);
         if (kind == QLatin1String("none"))
             walk(QStringLiteral("D"), { "inner0" });
+        if (QTest::currentTestFailed())
+            return;
 
         QMetaObject::invokeMethod(root, "close");
         QTRY_VERIFY(!stack->property("busy").toBool());

@@ -1,7 +1,8 @@
 import QtQuick
 
-// A page that scrolls vertically, made of titled rows of cards that scroll sideways (each card
-// list made lazily), right to left.
+// A page that scrolls vertically, made of titled rows of cards that scroll sideways, right to
+// left. The strips make cards only for what they show, and the gaps between cards are wider than
+// the margin a revealed card gets, so the next card never exists before it is asked for.
 Item {
     width: 800
     height: 480
@@ -35,7 +36,7 @@ Item {
                         height: 180
                         orientation: ListView.Horizontal
                         layoutDirection: Qt.LeftToRight
-                        spacing: 12
+                        spacing: 40
                         leftMargin: 16
                         rightMargin: 16
                         cacheBuffer: 0

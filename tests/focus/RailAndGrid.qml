@@ -1,6 +1,8 @@
 import QtQuick
 
-// A side rail at the start (right) edge and a grid of cells beside it, right to left.
+// A side rail at the start (right) edge and a grid of cells beside it, right to left. The grid
+// makes cells only for what it shows; the gap between rows is wider than the margin a revealed
+// cell gets, so the next row never exists before it is asked for.
 Item {
     width: 800
     height: 480
@@ -29,6 +31,6 @@ Item {
         cacheBuffer: 0
         clip: true
         model: 200
-        delegate: FocusBox { objectName: "cell" + index; width: 140; height: 100 }
+        delegate: FocusBox { objectName: "cell" + index; width: 140; height: 80 }
     }
 }

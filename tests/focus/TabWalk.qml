@@ -45,8 +45,8 @@ Item {
         x: 0; y: 190; width: 800; height: 150
         orientation: ListView.Horizontal
         layoutDirection: Qt.LeftToRight
-        spacing: 10
-        cacheBuffer: 300
+        spacing: 40
+        cacheBuffer: 0
         clip: true
         model: 30
         delegate: FocusBox { objectName: "card" + index; width: 110; height: 150 }

@@ -179,8 +179,7 @@ bool FocusNavigator::move(FocusDirection d)
         const int next = neighbourAlongFlow(spot.view, spot.index, d);
         if (next < 0)
             continue;
-        if (!delegateAt(spot.view, next))
-            createDelegate(spot.view, next);
+        createDelegate(spot.view, next, spot.delegate);
         break;
     }
     QQuickItem *target = bestInDirection(focusablesUnder(searchRoot(from, root)), from, d);

@@ -4,6 +4,7 @@
 
 #include <QQuickItem>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmo::focus {
@@ -14,7 +15,8 @@ namespace {
 constexpr int kListHorizontal = Qt::Horizontal;
 constexpr int kBottomToTop = 1;
 constexpr int kGridFlowTopToBottom = 1;
-constexpr int kPositionContain = 4;
+// How many delegate lengths a view may be scrolled to bring one delegate into being.
+constexpr int kMaxCreateSteps = 4;
 
 // +1 when the next index lies towards larger coordinates on `axis`, -1 when towards smaller.
 int indexStep(const QQuickItem *view, Qt::Orientation axis)
@@ -77,14 +79,44 @@ QQuickItem *delegateAt(QQuickItem *view, int index)
     return item;
 }
 
-QQuickItem *createDelegate(QQuickItem *view, int index)
+FocusDirection flowDirection(const QQuickItem *view, int from, int to)
+{
+    const bool linesAreRows = view->inherits("QQuickGridView")
+        && view->property("flow").toInt() != kGridFlowTopToBottom;
+    const bool horizontal = view->inherits("QQuickListView")
+        ? view->property("orientation").toInt() == kListHorizontal
+        : !linesAreRows;
+    const Qt::Orientation axis = horizontal ? Qt::Horizontal : Qt::Vertical;
+    const bool increasing = (to > from) == (indexStep(view, axis) > 0);
+    if (horizontal)
+        return increasing ? FocusDirection::Right : FocusDirection::Left;
+    return increasing ? FocusDirection::Down : FocusDirection::Up;
+}
+
+QQuickItem *createDelegate(QQuickItem *view, int index, const QQuickItem *near)
 {
     if (index < 0 || index >= modelCount(view))
         return nullptr;
     if (QQuickItem *existing = delegateAt(view, index))
         return existing;
-    QMetaObject::invokeMethod(
-        view, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, kPositionContain));
+    const int nearIndex = indexOfDelegate(view, near);
+    if (nearIndex < 0)
+        return nullptr;
+    const FocusDirection d = flowDirection(view, nearIndex, index);
+    const Qt::Orientation axis = axisOf(d);
+    const double step
+        = (axis == Qt::Horizontal ? near->width() : near->height()) * (isIncreasing(d) ? 1 : -1);
+    for (int i = 0; i < kMaxCreateSteps; ++i) {
+        const double now = contentPos(view, axis);
+        const ScrollRange range = scrollRange(view, axis);
+        const double next = std::clamp(now + step, range.min, range.max);
+        if (std::abs(next - now) < 0.5)
+            break;
+        // The view fills in what comes into sight at once.
+        view->setProperty(contentPosProperty(axis), next);
+        if (QQuickItem *made = delegateAt(view, index))
+            return made;
+    }
     return delegateAt(view, index);
 }
 

@@ -38,8 +38,7 @@ void createNextDelegate(const QQuickItem *from, bool forward)
         const int next = spot.index + (forward ? 1 : -1);
         if (next < 0 || next >= modelCount(spot.view))
             continue;
-        if (!delegateAt(spot.view, next))
-            createDelegate(spot.view, next);
+        createDelegate(spot.view, next, spot.delegate);
         return;
     }
 }
