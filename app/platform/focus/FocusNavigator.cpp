@@ -124,12 +124,16 @@ bool FocusNavigator::beforeDelivery(QKeyEvent *key)
         key->accept();
         return true;
     }
+    const std::optional<FocusDirection> d = arrow(key);
+    if (!d)
+        return false;
     // Without any focus the window delivers keys to nobody.
-    if (const std::optional<FocusDirection> d = arrow(key); d && !focus) {
+    if (!focus) {
         move(*d);
         key->accept();
         return true;
     }
+    filterItemViewsAround(focus);
     return false;
 }
 
@@ -170,6 +174,11 @@ bool FocusNavigator::move(FocusDirection d)
     QQuickItem *from = m_window->activeFocusItem();
     if (!from || from == root)
         return focusFirstIn(root);
+    // Still on a control that has just turned invisible or disabled.
+    if (from->activeFocusOnTab() && !isShowable(from)) {
+        recover();
+        return m_window->activeFocusItem() != from;
+    }
     // Keys a page or scope without a focused control let through: into its first control.
     if (!isFocusable(from))
         return focusFirstIn(from) || focusFirstIn(searchRoot(from, root));
@@ -389,14 +398,21 @@ void FocusNavigator::noteFocus(QQuickItem *item)
             if (control)
                 remember(p, item);
         }
-        // Arrow keys inside a list or grid are taken before the view steps its index.
-        if (isItemView(p) && p != item)
-            p->installEventFilter(this);
     }
+    filterItemViewsAround(item);
     if (control) {
         m_control = item;
         m_controlRect = sceneRect(item);
         watchScrolling(item);
+    }
+}
+
+// Arrow keys inside a list or grid are taken before the view steps its current index.
+void FocusNavigator::filterItemViewsAround(const QQuickItem *item)
+{
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (isItemView(p))
+            p->installEventFilter(this);
     }
 }
 

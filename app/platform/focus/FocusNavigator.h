@@ -19,6 +19,7 @@ namespace velmo {
 // Keyboard focus movement for one window, the same on every screen:
 // - an arrow key that no control handles moves the focus to the nearest control in that
 //   direction on screen (or just beyond the edge of a list, grid or page in that direction);
+//   inside a ListView or GridView too, instead of the view stepping its current index;
 // - Tab and Shift+Tab walk the controls in reading order, skipping any that cannot be shown;
 // - the focused control is scrolled into view in every flickable around it;
 // - the focus is never left on a control that has been hidden, disabled, destroyed or scrolled
@@ -75,6 +76,7 @@ private:
     void noteFocus(QQuickItem *item);
     void remember(QQuickItem *page, QQuickItem *control);
     void watchScrolling(const QQuickItem *control);
+    void filterItemViewsAround(const QQuickItem *item);
     bool isFallback(const QQuickItem *item) const;
     bool lastFocusGone() const;
     QQuickItem *rememberedOn(const QQuickItem *page) const;

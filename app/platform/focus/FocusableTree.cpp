@@ -38,20 +38,22 @@ QList<QQuickItem *> inModelOrder(QQuickItem *view, const QList<QQuickItem *> &ch
     return ordered;
 }
 
-void collect(QQuickItem *item, bool isRoot, QList<QQuickItem *> &out)
+void collect(QQuickItem *item, bool isRoot, MarkedFocusables &out, const QQuickItem *mark)
 {
     if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0)
         return;
     if (!isRoot && isPopupLayer(item))
         return;
+    if (item == mark)
+        out.markAt = out.items.size();
     if (item->activeFocusOnTab() && item->width() > 0 && item->height() > 0)
-        out << item;
+        out.items << item;
     QList<QQuickItem *> children = item->childItems();
     QQuickItem *owner = item->parentItem();
     if (isItemView(owner) && contentItemOf(owner) == item)
         children = inModelOrder(owner, children);
     for (QQuickItem *child : children)
-        collect(child, false, out);
+        collect(child, false, out, mark);
 }
 
 } // namespace
@@ -70,12 +72,17 @@ QQuickItem *searchRoot(const QQuickItem *focus, QQuickItem *windowRoot)
     return windowRoot;
 }
 
+MarkedFocusables focusablesUnder(QQuickItem *root, const QQuickItem *mark)
+{
+    MarkedFocusables out;
+    if (root && isShowable(root))
+        collect(root, true, out, mark);
+    return out;
+}
+
 QList<QQuickItem *> focusablesUnder(QQuickItem *root)
 {
-    QList<QQuickItem *> out;
-    if (root && isShowable(root))
-        collect(root, true, out);
-    return out;
+    return focusablesUnder(root, nullptr).items;
 }
 
 } // namespace velmo::focus

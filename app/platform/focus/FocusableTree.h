@@ -16,6 +16,15 @@ QQuickItem *searchRoot(const QQuickItem *focus, QQuickItem *windowRoot);
 // left out; so is the popup layer unless `root` lies inside it.
 QList<QQuickItem *> focusablesUnder(QQuickItem *root);
 
+// The same, with where `mark` stands among them: the number of controls that come before it in
+// reading order (its own index when it is one of them); -1 when `mark` is not in the tree or is
+// in a hidden branch.
+struct MarkedFocusables {
+    QList<QQuickItem *> items;
+    qsizetype markAt = -1;
+};
+MarkedFocusables focusablesUnder(QQuickItem *root, const QQuickItem *mark);
+
 // Whether `item` is `ancestor` or lies inside it.
 bool within(const QQuickItem *item, const QQuickItem *ancestor);
 

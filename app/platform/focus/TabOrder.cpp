@@ -6,6 +6,8 @@
 
 #include <QQuickItem>
 
+#include <algorithm>
+
 namespace velmo::focus {
 
 namespace {
@@ -13,21 +15,6 @@ namespace {
 bool reachable(const QQuickItem *item)
 {
     return reach(item, ScrollAllowance::anyAxis()) != Reach::Hidden;
-}
-
-// Where `from` sits in `list`: its own position, or that of the closest control inside it or
-// around it that the list holds; -1 when none.
-qsizetype positionOf(const QList<QQuickItem *> &list, const QQuickItem *from)
-{
-    const qsizetype own = list.indexOf(from);
-    if (own >= 0)
-        return own;
-    for (const QQuickItem *p = from ? from->parentItem() : nullptr; p; p = p->parentItem()) {
-        const qsizetype at = list.indexOf(p);
-        if (at >= 0)
-            return at;
-    }
-    return -1;
 }
 
 // Makes sure the delegate after (before) the one holding `from` exists, in the innermost view
@@ -62,13 +49,19 @@ QQuickItem *nextInTabOrder(QQuickItem *root, QQuickItem *from, bool forward)
         return nullptr;
     if (from)
         createNextDelegate(from, forward);
-    const QList<QQuickItem *> list = focusablesUnder(root);
+    const MarkedFocusables found = focusablesUnder(root, from);
+    const QList<QQuickItem *> &list = found.items;
     const qsizetype n = list.size();
     if (n == 0)
         return nullptr;
-    qsizetype at = positionOf(list, from);
+    // The walk starts just before (after) `from`; from a page or scope that is not a control
+    // itself, that is just before (after) the controls inside it.
+    qsizetype at = found.markAt;
+    const bool isControl = at >= 0 && at < n && list[at] == from;
     if (at < 0)
         at = forward ? n - 1 : 0;
+    else if (forward && !isControl)
+        at -= 1;
     const int step = forward ? 1 : -1;
     for (qsizetype k = 1; k <= n; ++k) {
         QQuickItem *candidate = list[((at + step * k) % n + n) % n];
