@@ -206,16 +206,19 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("change");
-        QTest::newRow("hidden") << "middle"
-                                << "visible";
-        QTest::newRow("group around it hidden") << "group"
-                                                << "visible";
-        QTest::newRow("disabled") << "middle"
-                                  << "enabled";
-        QTest::newRow("group around it disabled") << "group"
-                                                  << "enabled";
-        QTest::newRow("destroyed") << "middle"
-                                   << "destroyed";
+        struct Row {
+            const char *name;
+            QString target;
+            QString change;
+        };
+        for (const Row &r : {
+                 Row { "hidden", "middle", "visible" },
+                 Row { "group around it hidden", "group", "visible" },
+                 Row { "disabled", "middle", "enabled" },
+                 Row { "group around it disabled", "group", "enabled" },
+                 Row { "destroyed", "middle", "destroyed" },
+             })
+            QTest::newRow(r.name) << r.target << r.change;
     }
 
     // The focus goes to the control nearest to where the vanished one was.
@@ -237,13 +240,20 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("focusOnPage");
-        QTest::newRow("page focuses a control") << "control"
-                                                << "inner0";
-        // The view focuses the page itself; the first arrow key enters it.
-        QTest::newRow("page takes no focus") << "none"
-                                             << "second";
-        QTest::newRow("page focuses a scope of its own") << "scope"
-                                                         << "second";
+        struct Row {
+            const char *name;
+            QString kind;
+            QString focusOnPage;
+        };
+        for (const Row &r : {
+                 Row { "page focuses a control", "control", "inner0" },
+                 // The view focuses the page itself; the first arrow key enters it.
+                 Row { "page takes no focus", "none", "second" },
+                 Row { "page focuses a scope of its own", "scope", "second" },
+                 // A plain item cannot hold a focus request of its own against the view.
+                 Row { "plain page takes no focus", "plain", "inner0" },
+             })
+            QTest::newRow(r.name) << r.kind << r.focusOnPage;
     }
 
     void focusReturnsToTheOpenerOfAClosedPage()

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 
 // A stack of pages with short transitions. `openWith(kind)` pushes a page that takes the focus
 // on a control of its own ("control"), on itself as a focus scope without controls ("scope"), or
-// not at all ("none"); `close()` pops it.
+// not at all, as a focus scope ("none") or a plain item ("plain"); `close()` pops it.
 Item {
     width: 800
     height: 480
@@ -11,7 +11,10 @@ Item {
     property alias stack: stack
 
     function openWith(kind) {
-        stack.push(page, { kind: kind })
+        if (kind === "plain")
+            stack.push(plainPage)
+        else
+            stack.push(page, { kind: kind })
     }
     function close() {
         stack.pop()
@@ -59,6 +62,15 @@ Item {
                 x: 300; y: 200; width: 120; height: 60
                 activeFocusOnTab: scope.kind !== "scope"
             }
+        }
+    }
+
+    Component {
+        id: plainPage
+        Rectangle {
+            objectName: "plain"
+            color: "black"
+            FocusBox { objectName: "inner0"; x: 300; y: 200; width: 120; height: 60 }
         }
     }
 }

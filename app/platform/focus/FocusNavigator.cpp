@@ -296,13 +296,23 @@ void FocusNavigator::checkFocus()
     }
     if (!focus || focus == root)
         return;
-    // A StackView gives the focus to the page it shows; a page shown again after the one above
-    // it closed gets back the control that opened that one.
+    // A StackView gives the focus to the page it shows. A page shown again after the one above
+    // it closed gets back the control that opened that one. A new page that is a plain item
+    // (not a focus scope) cannot keep a control's focus request of its own against the view:
+    // its first control takes the focus.
     if (!isFocusable(focus) && isStackView(focus->parentItem())) {
         if (QQuickItem *opener = rememberedOn(focus)) {
             qCDebug(lcFocus) << "back to" << opener << "on" << focus;
             focusControl(opener, Qt::OtherFocusReason);
             return;
+        }
+        if (!(focus->flags() & QQuickItem::ItemIsFocusScope)) {
+            if (focusFirstIn(focus))
+                return;
+            // Still fading in: its controls count once the view has finished the transition.
+            m_enteringPage = focus;
+            connect(focus->parentItem(), SIGNAL(busyChanged()), this, SLOT(onStackSettled()),
+                Qt::UniqueConnection);
         }
     }
     noteFocus(focus);
@@ -433,6 +443,16 @@ void FocusNavigator::watchScrolling(const QQuickItem *control)
         m_scrollWatch << connect(p, SIGNAL(contentXChanged()), this, SLOT(onWatchedScroll()));
         m_scrollWatch << connect(p, SIGNAL(contentYChanged()), this, SLOT(onWatchedScroll()));
     }
+}
+
+void FocusNavigator::onStackSettled()
+{
+    QQuickItem *page = m_enteringPage;
+    if (!page || page->parentItem()->property("busy").toBool())
+        return;
+    m_enteringPage = nullptr;
+    if (m_window->activeFocusItem() == page)
+        focusFirstIn(page);
 }
 
 void FocusNavigator::onWatchedScroll()

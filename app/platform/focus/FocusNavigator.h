@@ -61,6 +61,7 @@ protected:
 
 private slots:
     void onWatchedScroll();
+    void onStackSettled();
 
 private:
     explicit FocusNavigator(QQuickWindow *window);
@@ -103,6 +104,8 @@ private:
     QRectF m_controlRect;
 
     QHash<const QObject *, QPointer<QQuickItem>> m_pageMemory;
+    // A page the view focused while it was still coming in, to enter once it has.
+    QPointer<QQuickItem> m_enteringPage;
     QList<QMetaObject::Connection> m_focusWatch;
     QList<QMetaObject::Connection> m_scrollWatch;
     QList<QPointer<QPropertyAnimation>> m_animations;
