@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-declarative-dev libqt6opengl6-dev qt6-httpserver-dev qt6-shadertools-dev qcoro-qt6-dev
-  libmpv-dev libsqlite3-dev zlib1g-dev
+  libmpv-dev libsqlite3-dev zlib1g-dev libxcb1-dev
   # run
   qt6-qpa-plugins libqt6sql6-sqlite libgl1-mesa-dri
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
@@ -17,6 +17,10 @@ packages=(
   # test and try
   qml6-module-qttest xvfb xauth xdotool imagemagick ffmpeg sqlite3 mpv curl
   dbus-x11 at-spi2-core python3-pyatspi
+  # Windows sources cross-compiled and tested under Wine
+  g++-mingw-w64-x86-64 wine64
+  # desktop integration and the Debian package
+  desktop-file-utils appstream dpkg-dev lintian
 )
 
 missing=()

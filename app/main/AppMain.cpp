@@ -2,15 +2,16 @@
 
 #include "core/config/ServiceConfig.h"
 #include "core/images/VelmoImageProvider.h"
-#include "core/logging/Logging.h"
 #include "core/store/Store.h"
 #include "core/theme/AppTheme.h"
+#include "main/StartupGuard.h"
 #include "platform/device/AppPlatform.h"
 #include "platform/focus/FocusNavigator.h"
 
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
@@ -64,6 +65,8 @@ void prepareProcess()
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QCoreApplication::setApplicationName(QStringLiteral("velmo88"));
     QCoreApplication::setOrganizationName(QString());
+    // Lets the desktop match the window with its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMO_APP_ID));
 }
 
 void applyLocale(QQmlEngine &engine)
@@ -72,7 +75,7 @@ void applyLocale(QQmlEngine &engine)
     engine.setUiLanguage(QStringLiteral("ug"));
 }
 
-QCoro::Task<> main(QQmlApplicationEngine &engine)
+QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
 {
     co_await Store::instance().init();
     co_await AppPlatform::resolve();
@@ -85,45 +88,82 @@ QCoro::Task<> main(QQmlApplicationEngine &engine)
     installImageProvider(engine);
     // Set before the window first shows, so the first frame already has the chosen shape; the
     // window's minimum size gives way to a smaller chosen size.
+    QVariantMap initialProperties;
     if (const QSize size = windowSizeSetting(qgetenv("VELMO_WINDOW_SIZE")); size.isValid()) {
-        engine.setInitialProperties({ { QStringLiteral("width"), size.width() },
+        initialProperties = { { QStringLiteral("width"), size.width() },
             { QStringLiteral("height"), size.height() },
             { QStringLiteral("minimumWidth"), qMin(size.width(), 720) },
-            { QStringLiteral("minimumHeight"), qMin(size.height(), 480) } });
+            { QStringLiteral("minimumHeight"), qMin(size.height(), 480) } };
     }
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/main/VelmoApp.qml")));
-    if (engine.rootObjects().isEmpty())
-        throw std::runtime_error("the root view could not be loaded");
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
-        FocusNavigator::attach(window);
+    auto window = createRootWindow(engine, initialProperties);
+    FocusNavigator::attach(window.get());
+    co_return window;
 }
 
-int runApplication(int argc, char **argv)
+std::unique_ptr<QQuickWindow> createRootWindow(
+    QQmlEngine &engine, const QVariantMap &initialProperties)
+{
+    // A component of our own rather than QQmlApplicationEngine::load(), whose failure prints
+    // several lines of its own: a start that fails says why in one.
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Velmo/main/VelmoApp.qml")));
+    if (component.isError())
+        throw std::runtime_error(component.errors().constFirst().toString().toStdString());
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(initialProperties));
+    if (!root) {
+        const QList<QQmlError> errors = component.errors();
+        throw std::runtime_error(errors.isEmpty()
+                ? std::string("the root view could not be created")
+                : errors.constFirst().toString().toStdString());
+    }
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    if (!window)
+        throw std::runtime_error("the root view is not a window");
+    root.release();
+    return std::unique_ptr<QQuickWindow>(window);
+}
+
+int runApplication(int argc, char **argv, VelmoWindowReady windowReady)
 {
     if (!hasDisplay()) {
-        qCCritical(lcScreens,
-            "velmo88: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
-            "Run it under a virtual display, for example:  xvfb-run -a -s '-screen 0 "
-            "1280x720x24' %s",
-            argc > 0 ? argv[0] : "velmo88");
+        StartupGuard::printFailure(
+            QStringLiteral("no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+                           "unset); under a virtual display: xvfb-run -a %1")
+                .arg(QString::fromLocal8Bit(argc > 0 ? argv[0] : "velmo88")));
         return 1;
     }
     prepareProcess();
+    StartupGuard guard;
     QGuiApplication app(argc, argv);
+    guard.release();
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
 
     QQmlApplicationEngine engine;
+    // Declared after the engine, so the window goes before it.
+    std::unique_ptr<QQuickWindow> window;
     auto start = [&]() -> QCoro::Task<> {
         try {
-            co_await velmo::main(engine);
+            window = co_await velmo::main(engine);
         } catch (const std::exception &e) {
-            qCCritical(lcScreens, "velmo88: start-up failed: %s", e.what());
-            QCoreApplication::exit(1);
+            StartupGuard::printFailure(QStringLiteral("the interface could not be loaded: ")
+                + QString::fromUtf8(e.what()));
+            // Queued: the start may finish before the event loop runs.
+            QMetaObject::invokeMethod(
+                &app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+            co_return;
         }
+        if (windowReady)
+            windowReady(window.get());
+        else
+            window->show();
     };
     auto task = start();
     return app.exec();
 }
 
 } // namespace velmo
+
+extern "C" Q_DECL_EXPORT int velmo_app_run(int argc, char **argv, VelmoWindowReady windowReady)
+{
+    return velmo::runApplication(argc, argv, windowReady);
+}

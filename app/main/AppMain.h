@@ -1,9 +1,16 @@
 #pragma once
 
+#include "main/AppEntry.h"
+
 #include <qcorotask.h>
+
+#include <QVariantMap>
+
+#include <memory>
 
 class QQmlApplicationEngine;
 class QQmlEngine;
+class QQuickWindow;
 
 namespace velmo {
 
@@ -15,11 +22,16 @@ void prepareProcess();
 // numbers keep Latin digits and a point. The views mirror themselves.
 void applyLocale(QQmlEngine &engine);
 
-// The application's entry: opens the store, resolves the device kind, shows the root view.
-// Completes once the root view is loaded; throws when a step fails.
-QCoro::Task<> main(QQmlApplicationEngine &engine);
+// The application's entry: opens the store, resolves the device kind and creates the root view,
+// not shown yet. Throws when a step fails.
+QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine);
 
-// What the host runs: application object, entry, event loop. Returns the exit code.
-int runApplication(int argc, char **argv);
+// The root view, not shown; throws with the interface's first error when it cannot be created.
+std::unique_ptr<QQuickWindow> createRootWindow(
+    QQmlEngine &engine, const QVariantMap &initialProperties = {});
+
+// What the host runs: application object, entry, event loop. The root window goes to
+// `windowReady` to be placed and shown (without one it is shown as it is). Returns the exit code.
+int runApplication(int argc, char **argv, VelmoWindowReady windowReady = nullptr);
 
 } // namespace velmo

@@ -10,7 +10,8 @@ ApplicationWindow {
     height: 720
     minimumWidth: 720
     minimumHeight: 480
-    visible: true
+    // Shown by the host together with its first frame.
+    visible: false
     title: AppTheme.domain
     color: AppTheme.background
     font: AppTheme.bodyMedium.font
