@@ -158,6 +158,8 @@ private slots:
     void lastEpisodeEndKeepsTheControlsUp();
     void positionIsSavedWhenPlaybackStops_data();
     void positionIsSavedWhenPlaybackStops();
+    void mediaKeysPlayPauseAndChangeEpisode_data();
+    void mediaKeysPlayPauseAndChangeEpisode();
 
     void closingDuringAStartLeavesNothingRunning_data();
     void closingDuringAStartLeavesNothingRunning();
@@ -781,6 +783,59 @@ void TestDesktopPlayer::repeatedAndUnlistedKeysPassThrough()
     QVERIFY(rig.controller->showControls());
     QCOMPARE(rig.controller->toast(), QString());
     QCOMPARE(closed.count(), 0);
+}
+
+void TestDesktopPlayer::mediaKeysPlayPauseAndChangeEpisode_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<int>("ep"); // the episode playing: 2 of 3
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<QString>("call"); // the player's last call afterwards, "(key)": none
+    QTest::addColumn<int>("epAfter");
+
+    QTest::newRow("play/pause while playing")
+        << int(Qt::Key_MediaTogglePlayPause) << true << 2 << true << u"playOrPause"_s << 2;
+    QTest::newRow("play while paused")
+        << int(Qt::Key_MediaPlay) << false << 2 << true << u"playOrPause"_s << 2;
+    QTest::newRow("play while playing does nothing")
+        << int(Qt::Key_MediaPlay) << true << 2 << true << u"(key)"_s << 2;
+    QTest::newRow("pause while playing")
+        << int(Qt::Key_MediaPause) << true << 2 << true << u"playOrPause"_s << 2;
+    QTest::newRow("stop pauses") << int(Qt::Key_MediaStop) << true << 2 << true << u"playOrPause"_s
+                                 << 2;
+    QTest::newRow("next episode") << int(Qt::Key_MediaNext) << true << 2 << true << u"open"_s << 3;
+    QTest::newRow("previous episode")
+        << int(Qt::Key_MediaPrevious) << true << 2 << true << u"open"_s << 1;
+    QTest::newRow("no episode after the last")
+        << int(Qt::Key_MediaNext) << true << 3 << false << u"(key)"_s << 3;
+    QTest::newRow("no episode before the first")
+        << int(Qt::Key_MediaPrevious) << true << 1 << false << u"(key)"_s << 1;
+    QTest::newRow("fast forward seeks")
+        << int(Qt::Key_AudioForward) << true << 2 << true << u"seek"_s << 2;
+}
+
+void TestDesktopPlayer::mediaKeysPlayPauseAndChangeEpisode()
+{
+    QFETCH(int, key);
+    QFETCH(bool, playing);
+    QFETCH(int, ep);
+    QFETCH(bool, handled);
+    QFETCH(QString, call);
+    QFETCH(int, epAfter);
+
+    Rig rig;
+    QVERIFY(rig.beginPlaying(ep, 3, 3));
+    rig.fake.reportPlaying(playing);
+    QCOMPARE(rig.controller->playing(), playing);
+    // A mark: still the last call when the key did nothing to the player.
+    rig.fake.calls.append(u"(key)"_s);
+
+    QCOMPARE(rig.controller->handleKey(key, false), handled);
+    QCOMPARE(rig.controller->ep(), epAfter);
+    if (epAfter != ep)
+        QVERIFY(rig.waitForOpen(2));
+    QCOMPARE(rig.fake.calls.last(), call);
 }
 
 void TestDesktopPlayer::controlsHideOnlyWhilePlaying()

@@ -319,6 +319,34 @@ void DesktopPlayerController::togglePlay()
     }
 }
 
+void DesktopPlayerController::play()
+{
+    if (m_player && !m_playing)
+        togglePlay();
+}
+
+void DesktopPlayerController::pause()
+{
+    if (m_player && m_playing)
+        togglePlay();
+}
+
+bool DesktopPlayerController::nextEpisode()
+{
+    if (!m_begun || m_ep >= m_count)
+        return false;
+    startEpisode(m_ep + 1);
+    return true;
+}
+
+bool DesktopPlayerController::previousEpisode()
+{
+    if (!m_begun || m_ep <= 1)
+        return false;
+    startEpisode(m_ep - 1);
+    return true;
+}
+
 void DesktopPlayerController::scheduleHide()
 {
     m_hideTimer.stop();
@@ -428,6 +456,27 @@ bool DesktopPlayerController::handleKey(int key, bool autoRepeat)
     case Qt::Key_F:
     case Qt::Key_F11:
         toggleFullScreen();
+        return true;
+    // Media keys, from the keyboard or the host's window messages.
+    case Qt::Key_MediaTogglePlayPause:
+        togglePlay();
+        return true;
+    case Qt::Key_MediaPlay:
+        play();
+        return true;
+    case Qt::Key_MediaPause:
+    case Qt::Key_MediaStop:
+        pause();
+        return true;
+    case Qt::Key_MediaNext:
+        return nextEpisode();
+    case Qt::Key_MediaPrevious:
+        return previousEpisode();
+    case Qt::Key_AudioForward:
+        seekBy(10);
+        return true;
+    case Qt::Key_AudioRewind:
+        seekBy(-10);
         return true;
     case Qt::Key_Escape:
         // Full screen is left first, as desktop players do.

@@ -55,6 +55,7 @@ public:
     Q_INVOKABLE void setInputs(const QString &movieId, const QString &title, int ep, int total);
     // Set-up: volume, subscriptions, then the first start.
     Q_INVOKABLE void begin();
+    QString movieId() const { return m_movieId; }
     QString title() const { return m_title; }
 
     MediaPlayer *player() const { return m_player; }
@@ -81,6 +82,12 @@ public:
     Q_INVOKABLE void startEpisode(int ep);
     Q_INVOKABLE void retry();
     Q_INVOKABLE void togglePlay();
+    // For the desktop's media controls and media keys.
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    // The neighbouring episode, when there is one; false otherwise.
+    Q_INVOKABLE bool nextEpisode();
+    Q_INVOKABLE bool previousEpisode();
     Q_INVOKABLE void seekBy(int seconds);
     Q_INVOKABLE void seekTo(double seconds);
     Q_INVOKABLE void changeVolume(double delta);

@@ -27,6 +27,9 @@ FocusScope {
         onCloseRequested: Navigator.pop()
     }
 
+    // Media keys and the desktop's media controls, while this screen is open.
+    MprisService { controller: ctl }
+
     Rectangle { anchors.fill: parent; color: AppTheme.black }
 
     VideoSurface {
