@@ -1,17 +1,21 @@
 // The keep-awake lock following a (scripted) player, against a stand-in screen saver service on
-// a private session bus, and without any bus at all.
+// a private session bus, against the desktop portal alone when there is no screen saver, and
+// without any bus at all.
 
 #include "core/media/FakeMediaPlayer.h"
 #include "core/media/ScreenKeepAwake.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -45,6 +49,49 @@ private:
     uint m_lastCookie = 0;
 };
 
+// A lock handed out by the stand-in portal: it lasts until the request object is closed.
+class FakePortalRequest : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Request")
+
+public:
+    bool closed = false;
+
+public slots:
+    void Close() { closed = true; }
+};
+
+// Stands in for the desktop portal's Inhibit interface.
+class FakePortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Inhibit")
+
+public:
+    QStringList calls;
+    std::vector<std::unique_ptr<FakePortalRequest>> requests;
+
+    int held() const
+    {
+        return int(std::count_if(requests.begin(), requests.end(),
+            [](const auto &request) { return !request->closed; }));
+    }
+
+public slots:
+    QDBusObjectPath Inhibit(const QString &window, uint flags, const QVariantMap &options)
+    {
+        const QString path
+            = QStringLiteral("/org/freedesktop/portal/desktop/request/t%1").arg(requests.size());
+        calls.append(QStringLiteral("Inhibit '%1' %2 %3")
+                         .arg(window)
+                         .arg(flags)
+                         .arg(options.value(QStringLiteral("reason")).toString()));
+        requests.push_back(std::make_unique<FakePortalRequest>());
+        QDBusConnection::sessionBus().registerObject(
+            path, requests.back().get(), QDBusConnection::ExportAllSlots);
+        return QDBusObjectPath(path);
+    }
+};
+
 class TestScreenKeepAwake : public QObject {
     Q_OBJECT
 
@@ -54,19 +101,26 @@ private slots:
     void followsPlayingThroughItsLife();
     void fakePlayerFollowsTheRealPlayersRules();
     void backgroundPausesWithoutResuming();
+    void withoutAScreenSaverThePortalHoldsTheLock();
     void withoutASessionBusNothingBreaks();
 
 private:
-    bool m_noBusChild = qEnvironmentVariableIsSet("VELMO_TEST_NO_BUS");
+    // Runs one test function again in a process of its own, with `mode` as its bus set-up.
+    void runInChild(const char *function, const QByteArray &mode, const QByteArray &busAddress);
+
+    // The session bus of a process is fixed at its first use: other set-ups run in child
+    // processes. "none": no bus; "portal": a bus with the portal and no screen saver.
+    QByteArray m_mode = qgetenv("VELMO_TEST_KEEP_AWAKE_BUS");
     bool m_haveBus = false;
     QProcess m_bus;
     FakeScreenSaver m_saver;
+    FakePortal m_portal;
 };
 
 void TestScreenKeepAwake::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("velmo-test"));
-    if (m_noBusChild)
+    if (m_mode == "none")
         return;
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     const QString config = QStringLiteral("/usr/share/dbus-1/session.conf");
@@ -85,10 +139,31 @@ void TestScreenKeepAwake::initTestCase()
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     QVERIFY(bus.isConnected());
-    QVERIFY(bus.registerObject(
-        QStringLiteral("/org/freedesktop/ScreenSaver"), &m_saver, QDBusConnection::ExportAllSlots));
-    QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    if (m_mode == "portal") {
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &m_portal,
+            QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    } else {
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &m_saver,
+            QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    }
     m_haveBus = true;
+}
+
+void TestScreenKeepAwake::runInChild(
+    const char *function, const QByteArray &mode, const QByteArray &busAddress)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELMO_TEST_KEEP_AWAKE_BUS"), QString::fromLatin1(mode));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(busAddress));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(function) });
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
 }
 
 void TestScreenKeepAwake::cleanupTestCase()
@@ -101,6 +176,8 @@ void TestScreenKeepAwake::cleanupTestCase()
 
 void TestScreenKeepAwake::followsPlayingThroughItsLife()
 {
+    if (m_mode == "portal")
+        return; // the screen saver is the one missing there
     if (!m_haveBus)
         QSKIP("needs a private session bus (dbus-daemon)");
     auto player = std::make_unique<FakeMediaPlayer>();
@@ -217,24 +294,54 @@ void TestScreenKeepAwake::backgroundPausesWithoutResuming()
     QVERIFY(player.calls.filter(QStringLiteral("play")).isEmpty());
 }
 
-void TestScreenKeepAwake::withoutASessionBusNothingBreaks()
+void TestScreenKeepAwake::withoutAScreenSaverThePortalHoldsTheLock()
 {
-    if (!m_noBusChild) {
-        // The session bus of a process is fixed at its first use: try it in a process of its own.
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VELMO_TEST_NO_BUS"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-            QStringLiteral("unix:path=/nonexistent/velmo-bus"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("withoutASessionBusNothingBreaks") });
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+    if (m_mode.isEmpty()) {
+        runInChild("withoutAScreenSaverThePortalHoldsTheLock", "portal", QByteArray());
         return;
     }
+    if (m_mode != "portal")
+        return;
+    QVERIFY(m_haveBus);
+
+    auto player = std::make_unique<FakeMediaPlayer>();
+    auto keepAwake = std::make_unique<ScreenKeepAwake>();
+    keepAwake->setPlayer(player.get());
+    auto open = player->open(QUrl(QStringLiteral("http://127.0.0.1/a.m3u8")));
+    player->completeOpen();
+
+    // The screen saver does not answer; the portal's lock keeps the session from going idle.
+    player->reportPlaying(true);
+    QVERIFY(keepAwake->isHeld());
+    QTRY_COMPARE(m_portal.held(), 1);
+    QCOMPARE(m_portal.calls, QStringList { QStringLiteral("Inhibit '' 8 Playing video") });
+
+    // Paused: the request is closed.
+    player->reportPlaying(false);
+    QTRY_COMPARE(m_portal.held(), 0);
+
+    // Later locks go to the portal at once; paused before it answered, nothing stays held.
+    player->reportPlaying(true);
+    player->reportPlaying(false);
+    QTRY_COMPARE(m_portal.calls.size(), 2);
+    QTRY_COMPARE(int(m_portal.requests.size()), 2);
+    QTRY_COMPARE(m_portal.held(), 0);
+
+    // The lock's owner goes away while playing.
+    player->reportPlaying(true);
+    QTRY_COMPARE(m_portal.held(), 1);
+    keepAwake.reset();
+    QTRY_COMPARE(m_portal.held(), 0);
+}
+
+void TestScreenKeepAwake::withoutASessionBusNothingBreaks()
+{
+    if (m_mode.isEmpty()) {
+        runInChild("withoutASessionBusNothingBreaks", "none", "unix:path=/nonexistent/velmo-bus");
+        return;
+    }
+    if (m_mode != "none")
+        return;
 
     QVERIFY(!QDBusConnection::sessionBus().isConnected());
     FakeMediaPlayer player;
