@@ -2,7 +2,7 @@
 
 #include "core/media/MediaPlayer.h"
 
-#include <dlfcn.h>
+#include <QLibrary>
 
 namespace velmo {
 
@@ -16,12 +16,11 @@ namespace {
 }
 
 template<typename F>
-void resolve(void *library, const char *soname, const char *symbol, F &target)
+void resolve(QLibrary &library, const char *soname, const char *symbol, F &target)
 {
-    dlerror();
-    void *address = dlsym(library, symbol);
+    const QFunctionPointer address = library.resolve(symbol);
     if (!address)
-        fail(soname, QString::fromLocal8Bit(dlerror()));
+        fail(soname, library.errorString());
     target = reinterpret_cast<F>(address);
 }
 
@@ -30,15 +29,20 @@ void resolve(void *library, const char *soname, const char *symbol, F &target)
 const MpvLibrary &MpvLibrary::instance()
 {
     // A throwing initialiser leaves the static uninitialised, so the next call tries again.
+#if defined(Q_OS_WIN)
+    static const MpvLibrary library = load("libmpv-2.dll");
+#else
     static const MpvLibrary library = load("libmpv.so.2");
+#endif
     return library;
 }
 
 MpvLibrary MpvLibrary::load(const char *soname)
 {
-    void *library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        fail(soname, QString::fromLocal8Bit(dlerror()));
+    // Portable loading (Windows has no dlopen); QLibrary never unloads on destruction.
+    QLibrary library(QString::fromUtf8(soname));
+    if (!library.load())
+        fail(soname, library.errorString());
 
     MpvLibrary f {};
     resolve(library, soname, "mpv_client_api_version", f.client_api_version);

@@ -31,8 +31,8 @@ struct MpvLibrary {
     decltype(&mpv_render_context_report_swap) render_context_report_swap;
     decltype(&mpv_render_context_free) render_context_free;
 
-    // The process's table, loaded from libmpv.so.2 on first use. Throws MediaError (LibraryMissing)
-    // when it cannot be loaded; a later call tries again.
+    // The process's table, loaded from libmpv.so.2 (libmpv-2.dll on Windows) on first use. Throws
+    // MediaError (LibraryMissing) when it cannot be loaded; a later call tries again.
     static const MpvLibrary &instance();
 
     // Loads a table from the named library; the library stays loaded for the life of the process.
