@@ -23,7 +23,7 @@ std::vector<std::filesystem::path> libraryCandidates()
 {
     const std::filesystem::path here = velmo::host::programDirectory();
 #if defined(_WIN32)
-    return { here / L"app.dll" };
+    return { here / VELMO_APP_LIBRARY_NAME };
 #else
     // Installed next to its private folder, or in the build tree beside the program.
     return { here / VELMO_INSTALLED_LIBRARY_DIR / VELMO_APP_LIBRARY_NAME,

@@ -46,11 +46,17 @@ private:
 void TestHost::startThatCannotGoOnExitsWithOneLine_data()
 {
     QTest::addColumn<Layout>("layout");
-    QTest::addColumn<QStringList>("environment"); // NAME=VALUE sets, NAME alone removes
+    // NAME=VALUE sets, NAME alone removes; ARGS=... are more arguments for the program
+    QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("platform plugin that does not exist")
         << Layout::Built << QStringList { u"QT_QPA_PLATFORM=nonexistent"_s }
+        << u"cannot open a window: Could not find the Qt platform plugin \"nonexistent\""_s;
+    // Arguments are ignored: Qt's own -platform option among them does not count.
+    QTest::newRow("arguments ignored, Qt's options too")
+        << Layout::Built
+        << QStringList { u"QT_QPA_PLATFORM=nonexistent"_s, u"ARGS=-platform offscreen"_s }
         << u"cannot open a window: Could not find the Qt platform plugin \"nonexistent\""_s;
     QTest::newRow("no display at all")
         << Layout::Built << QStringList { u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s }
@@ -102,17 +108,20 @@ void TestHost::startThatCannotGoOnExitsWithOneLine()
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
     // Nothing is fetched: the service is a closed port.
     env.insert(u"VELMO_SERVICE_ORIGIN"_s, u"http://127.0.0.1:9"_s);
+    QStringList arguments { u"--an-argument"_s, u"ئۇيغۇرچە"_s };
     for (const QString &entry : std::as_const(environment)) {
         const qsizetype equals = entry.indexOf(u'=');
         if (equals < 0)
             env.remove(entry);
+        else if (entry.startsWith(u"ARGS="_s))
+            arguments += entry.mid(equals + 1).split(u' ');
         else
             env.insert(entry.left(equals), entry.mid(equals + 1));
     }
 
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(program, { u"--an-argument"_s, u"ئۇيغۇرچە"_s });
+    process.start(program, arguments);
     QVERIFY(process.waitForFinished(60000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit); // no abort, no core dump

@@ -132,8 +132,13 @@ int runApplication(int argc, char **argv, VelmoWindowReady windowReady)
         return 1;
     }
     prepareProcess();
+    // Arguments are accepted and ignored: given to Qt, some would act as its own options
+    // (-platform, -reverse, -style). Qt keeps a reference to the count.
+    char program[] = "velmo88";
+    char *qtArgv[] = { argc > 0 && argv[0] ? argv[0] : program, nullptr };
+    int qtArgc = 1;
     StartupGuard guard;
-    QGuiApplication app(argc, argv);
+    QGuiApplication app(qtArgc, qtArgv);
     guard.release();
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
