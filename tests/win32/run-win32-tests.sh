@@ -35,6 +35,19 @@ if [ ! -f "$exe" ] || [ -n "$(find "${inputs[@]}" -newer "$exe" -print -quit)" ]
     -lshell32 -ldwmapi -lgdi32 -luser32 -ladvapi32
   mv "$exe.tmp" "$exe"
   echo "compiled ${#objects[@]} sources for Windows with mingw-w64 GCC $("$cxx" -dumpversion)"
+  # The Qt side of the Windows code cannot be built without Qt for Windows; a syntax and API
+  # check against this Qt's headers still catches most mistakes in it.
+  if [ -n "${VELMO_QT_HEADERS:-}" ]; then
+    q=$VELMO_QT_HEADERS
+    for source in "$root/host/HostWindow.cpp" "$root/host/WindowsEvents.cpp" "$root/host/main.cpp"; do
+      "$cxx" -fsyntax-only -w -std=c++20 -DUNICODE -D_UNICODE -DNOMINMAX \
+        -DVELMO_WINDOW_TITLE='"velmo88"' -DVELMO_APP_LIBRARY_NAME='"app.dll"' \
+        -DVELMO_INSTALLED_LIBRARY_DIR='"."' -I "$root/host" -I "$root/app" -I "$q" \
+        -I "$q/QtCore" -I "$q/QtGui" -I "$q/QtQuick" -I "$q/QtQml" -I "$q/QtQmlModels" \
+        -I "$q/QtNetwork" -I "$q/QtOpenGL" "$source"
+    done
+    echo "checked the Qt-side Windows sources against the Qt headers in $q"
+  fi
 else
   echo "Windows test program up to date ($# host sources)"
 fi
