@@ -7,9 +7,9 @@
 // frame is ever seen. Lives as a child of the window.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QPoint>
 
 #include <memory>
 

@@ -150,13 +150,16 @@ void TestHost::windowOpensInPlaceWithTitleAndPageColour()
 
     QCOMPARE(window->title(), velmo::ServiceConfig::domain());
     QCOMPARE(window->title(), QStringLiteral(VELMO_EXPECTED_TITLE));
-    QCOMPARE(window->geometry(), QRect(10, 10, 1280, 720));
+    // The window's outer corner at (10, 10), its content 1280x720.
+    QCOMPARE(window->framePosition(), QPoint(10, 10));
+    QCOMPARE(window->size(), QSize(1280, 720));
     QCOMPARE(window->color(), QColor(0x07, 0x07, 0x0B));
     QVERIFY(window->isVisible());
     QVERIFY(firstFrame.wait(20000));
     QVERIFY(host->firstFrameShown());
     QCOMPARE(window->opacity(), 1.0);
-    QCOMPARE(window->geometry(), QRect(10, 10, 1280, 720));
+    QCOMPARE(window->framePosition(), QPoint(10, 10));
+    QCOMPARE(window->size(), QSize(1280, 720));
 
     // Closing the window is the ordinary end of the event loop, with exit code 0.
     QTimer::singleShot(0, window.get(), &QWindow::close);
