@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-declarative-dev libqt6opengl6-dev qt6-httpserver-dev qt6-shadertools-dev qcoro-qt6-dev
-  libmpv-dev libsqlite3-dev zlib1g-dev libxcb1-dev
+  libmpv-dev libsqlite3-dev zlib1g-dev libxcb1-dev libsimdjson-dev
   # run
   qt6-qpa-plugins libqt6sql6-sqlite libgl1-mesa-dri
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick

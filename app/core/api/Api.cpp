@@ -5,9 +5,6 @@
 #include "core/models/CatalogueSource.h"
 #include "core/store/Store.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 #include <QUrl>
 
 #include <algorithm>
@@ -27,13 +24,6 @@ bool isRetried(HttpError::Kind kind)
     default:
         return false;
     }
-}
-
-QJsonObject objectOf(const JsonResponse &response)
-{
-    if (!response.value.isObject())
-        throw DecodeError(QString(), QStringLiteral("the answer is not an object"));
-    return response.value.toObject();
 }
 
 QString pathSegment(const QString &text)
@@ -84,17 +74,46 @@ Api::Api(const QString &origin, Store *store, const ApiSettings &settings, Clock
 
 Api::~Api() = default;
 
-QCoro::Task<JsonResponse> Api::raw(QString path, QueryItems query)
+template<typename T>
+QCoro::Task<T> Api::fetch(
+    QString path, QueryItems query, std::function<T(const QByteArray &)> decode)
 {
     try {
-        co_return co_await m_http->getJson(path, query);
+        co_return co_await fetchOnce<T>(path, query, decode);
     } catch (const HttpError &error) {
         if (!isRetried(error.kind()))
             throw;
         qCDebug(lcApi) << "retrying once:" << error.what();
     }
     co_await QCoro::sleepFor(m_settings.retryDelay);
-    co_return co_await m_http->getJson(path, query);
+    co_return co_await fetchOnce<T>(path, query, decode);
+}
+
+template<typename T>
+QCoro::Task<T> Api::fetchOnce(
+    QString path, QueryItems query, std::function<T(const QByteArray &)> decode)
+{
+    HttpRequest request;
+    request.target = path;
+    request.query = std::move(query);
+    const HttpResponse response = co_await m_http->get(std::move(request));
+    try {
+        co_return decode(response.body);
+    } catch (const JsonSyntaxError &error) {
+        // A body that is not JSON is a failed transfer: cut off, or some proxy's page.
+        throw HttpError(
+            HttpError::Kind::Other, QStringLiteral("GET %1: %2").arg(path, error.detail()));
+    }
+}
+
+QCoro::Task<JsonResponse> Api::raw(QString path, QueryItems query)
+{
+    return fetch<JsonResponse>(std::move(path), std::move(query), [](const QByteArray &body) {
+        std::optional<QJsonValue> value = HttpClient::decodeJson(body);
+        if (!value)
+            throw JsonSyntaxError(QString());
+        return JsonResponse { *value, body };
+    });
 }
 
 void Api::trimCache()
@@ -119,33 +138,31 @@ QCoro::Task<HomeDataPtr> Api::home()
 
 QCoro::Task<HomeDataPtr> Api::loadHome()
 {
-    const JsonResponse response = co_await raw(QStringLiteral("/home"));
-    const QJsonObject body = objectOf(response);
-    auto home = std::make_shared<const HomeData>(HomeData::fromJson(body));
-    // Kept only once it decoded: a broken answer must not replace the last feed that showed.
-    if (m_store) {
-        // Started, not awaited: the answer must not wait for the disk.
-        m_store->saveHomeSnapshot(
-            QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
-    }
-    co_return home;
+    co_return co_await fetch<HomeDataPtr>(
+        QStringLiteral("/home"), {}, [this](const QByteArray &body) {
+            auto home = std::make_shared<const HomeData>(HomeData::fromJsonText(body, &m_parser));
+            // Kept only once it decoded: a broken answer must not replace the last feed that
+            // showed. Started, not awaited: the answer must not wait for the disk. A body too long
+            // for the snapshot even at one byte per character is not made into text at all.
+            if (m_store && body.size() <= 3 * Store::kSnapshotLimit)
+                m_store->saveHomeSnapshot(QString::fromUtf8(body));
+            return home;
+        });
 }
 
 HomeDataPtr Api::homeSnapshot() const
 {
     if (!m_store)
         return nullptr;
-    const std::optional<QString> text = m_store->homeSnapshot();
-    if (!text || text->isEmpty())
+    return homeFromSnapshot(m_store->homeSnapshot().value_or(QString()), &m_parser);
+}
+
+HomeDataPtr Api::homeFromSnapshot(const QString &text, JsonParser *parser)
+{
+    if (text.isEmpty())
         return nullptr;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qCDebug(lcApi) << "stored home feed is not a JSON object:" << error.errorString();
-        return nullptr;
-    }
     try {
-        return std::make_shared<const HomeData>(HomeData::fromJson(document.object()));
+        return std::make_shared<const HomeData>(HomeData::fromJsonText(text.toUtf8(), parser));
     } catch (...) {
         qCDebug(lcApi) << "stored home feed does not decode:"
                        << failureText(std::current_exception());
@@ -188,8 +205,11 @@ QCoro::Task<MoviePagePtr> Api::movies(int page, int size, MovieFilter filter)
 
 QCoro::Task<MoviePagePtr> Api::loadMovies(QueryItems query, int page)
 {
-    const JsonResponse response = co_await raw(QStringLiteral("/mix/movies"), query);
-    co_return std::make_shared<const MoviePage>(MoviePage::fromJson(objectOf(response), page));
+    co_return co_await fetch<MoviePagePtr>(
+        QStringLiteral("/mix/movies"), std::move(query), [this, page](const QByteArray &body) {
+            return std::make_shared<const MoviePage>(
+                MoviePage::fromJsonText(body, page, &m_parser));
+        });
 }
 
 QCoro::Task<FilterGroupsPtr> Api::filters()
@@ -208,15 +228,19 @@ QCoro::Task<Api::FilterLoad> Api::loadFilters()
     QList<FilterGroup> groups;
     int answered = 0;
     try {
-        const JsonResponse response = co_await raw(QStringLiteral("/movies/filters"));
-        FilterGroup::appendVelmoJson(response.raw, groups);
+        co_await fetch<bool>(QStringLiteral("/movies/filters"), {}, [&](const QByteArray &body) {
+            FilterGroup::appendVelmoJson(body, groups, &m_parser);
+            return true;
+        });
         ++answered;
     } catch (...) {
         qCDebug(lcApi) << "filters stopped early:" << failureText(std::current_exception());
     }
     try {
-        const JsonResponse response = co_await raw(QStringLiteral("/mix/tfilters"));
-        FilterGroup::appendMarloJson(objectOf(response), groups);
+        co_await fetch<bool>(QStringLiteral("/mix/tfilters"), {}, [&](const QByteArray &body) {
+            FilterGroup::appendMarloJsonText(body, groups, &m_parser);
+            return true;
+        });
         ++answered;
     } catch (...) {
         qCDebug(lcApi) << "second filters stopped early:" << failureText(std::current_exception());
@@ -236,8 +260,10 @@ QCoro::Task<MovieDetailPtr> Api::loadDetail(QString id)
     const bool marlo = isMarloId(id);
     const QString path = marlo ? QStringLiteral("/mix/tdetail/") + pathSegment(id)
                                : QStringLiteral("/movies/") + pathSegment(id);
-    const JsonResponse response = co_await raw(path);
-    co_return std::make_shared<const MovieDetail>(MovieDetail::fromJson(objectOf(response), marlo));
+    co_return co_await fetch<MovieDetailPtr>(path, {}, [this, marlo](const QByteArray &body) {
+        return std::make_shared<const MovieDetail>(
+            MovieDetail::fromJsonText(body, marlo, &m_parser));
+    });
 }
 
 QString Api::absolute(const QString &address) const
@@ -263,10 +289,10 @@ QCoro::Task<PlayInfoPtr> Api::loadPlay(QString id, int ep)
         : QStringLiteral("/movies/") + pathSegment(id) + QStringLiteral("/play");
     QueryItems query;
     query.append({ QStringLiteral("ep"), QString::number(ep) });
-    const JsonResponse response = co_await raw(path, query);
-    const QJsonObject body = objectOf(response);
-    co_return std::make_shared<const PlayInfo>(
-        PlayInfo::fromJson(body, [this](const QString &address) { return absolute(address); }));
+    co_return co_await fetch<PlayInfoPtr>(path, std::move(query), [this](const QByteArray &body) {
+        return std::make_shared<const PlayInfo>(PlayInfo::fromJsonText(
+            body, [this](const QString &address) { return absolute(address); }, &m_parser));
+    });
 }
 
 void Api::invalidatePlay(const QString &id, int ep)

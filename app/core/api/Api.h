@@ -7,6 +7,7 @@
 #include "core/api/HttpClient.h"
 #include "core/api/Pending.h"
 #include "core/api/PlayInfo.h"
+#include "core/models/JsonParser.h"
 #include "core/models/Models.h"
 
 #include <QHash>
@@ -65,6 +66,8 @@ public:
     QCoro::Task<HomeDataPtr> home();
     // The last home answer kept in the store, or null when there is none or it does not decode.
     HomeDataPtr homeSnapshot() const;
+    // A stored home answer's text decoded, or null when it is empty or does not decode.
+    static HomeDataPtr homeFromSnapshot(const QString &text, JsonParser *parser = nullptr);
     QCoro::Task<MoviePagePtr> movies(int page, int size, MovieFilter filter = {});
     // Never fails; keeps whatever groups arrived.
     QCoro::Task<FilterGroupsPtr> filters();
@@ -82,7 +85,8 @@ public:
 
     // The steps the operations are built from, reachable for tests.
 
-    // GET below the service's "/api", retried once after a pause on connection-level failures.
+    // GET below the service's "/api", retried once after a pause on connection-level failures
+    // and on a body that is not JSON.
     QCoro::Task<JsonResponse> raw(QString path, QueryItems query = {});
 
     // A stored result younger than freshMs, else the request for key already under way, else a
@@ -119,6 +123,16 @@ private:
         bool complete = false;
     };
 
+    // raw() with a decoder of the body's bytes in place of a generic JSON value: the answers go
+    // straight into their records. decode throws JsonSyntaxError for a body that is not JSON,
+    // which counts as a failed transfer.
+    template<typename T>
+    QCoro::Task<T> fetch(
+        QString path, QueryItems query, std::function<T(const QByteArray &)> decode);
+    template<typename T>
+    QCoro::Task<T> fetchOnce(
+        QString path, QueryItems query, std::function<T(const QByteArray &)> decode);
+
     QCoro::Task<HomeDataPtr> loadHome();
     QCoro::Task<MoviePagePtr> loadMovies(QueryItems query, int page);
     QCoro::Task<FilterLoad> loadFilters();
@@ -130,6 +144,8 @@ private:
     ApiSettings m_settings;
     Clock m_clock;
     std::unique_ptr<HttpClient> m_http;
+    // Reused by every decode; all of them run on the UI thread, one at a time.
+    mutable JsonParser m_parser;
     QHash<QString, Entry> m_cache;
     // Pending<T> of the key's result type.
     QHash<QString, std::any> m_inflight;

@@ -1,54 +1,41 @@
 #include "core/api/PlayInfo.h"
 
-#include <QJsonValue>
-#include <QLocale>
-
-#include <cmath>
+#include "core/models/JsonReader.h"
 
 namespace velmo {
 
-namespace {
-
-QString textOf(const QJsonValue &value)
+PlayInfo PlayInfo::fromJson(const QJsonObject &json, const Absolute &absolute)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        // JSON does not tell 12 from 12.0; whole numbers read as integers.
-        if (std::trunc(number) == number && std::abs(number) < 9.0e15)
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return {};
-    }
+    return fromJsonText(json::compactText(json), absolute);
 }
 
-int intField(const QJsonObject &json, const QString &key, int fallback)
+PlayInfo PlayInfo::fromJsonText(QByteArrayView text, const Absolute &absolute, JsonParser *parser)
 {
-    const QJsonValue value = json.value(key);
-    if (value.isNull() || value.isUndefined())
-        return fallback;
-    bool ok = false;
-    const int parsed = textOf(value).toInt(&ok, 10);
-    return ok ? parsed : fallback;
-}
-
-} // namespace
-
-PlayInfo PlayInfo::fromJson(
-    const QJsonObject &json, const std::function<QString(const QString &)> &absolute)
-{
-    PlayInfo info;
-    info.episodeCount = intField(json, QStringLiteral("episodeCount"), 1);
-    info.url = absolute(textOf(json.value(QStringLiteral("url"))));
-    info.type = textOf(json.value(QStringLiteral("type")));
-    info.directUrl = absolute(textOf(json.value(QStringLiteral("directUrl"))));
-    return info;
+    json::Document document(text, parser);
+    return document.readObject<PlayInfo>([&absolute](json::Value &object, json::Fault &) {
+        json::Scalar episodeCount, url, type, directUrl;
+        object.forEachMember([&](const json::Key &key, json::Value &value) {
+            json::Scalar *into = nullptr;
+            if (key == "episodeCount")
+                into = &episodeCount;
+            else if (key == "url")
+                into = &url;
+            else if (key == "type")
+                into = &type;
+            else if (key == "directUrl")
+                into = &directUrl;
+            if (!into)
+                return false;
+            *into = value.scalar();
+            return true;
+        });
+        PlayInfo info;
+        info.episodeCount = json::integer(episodeCount, 1);
+        info.url = absolute(json::textForm(url));
+        info.type = json::textForm(type);
+        info.directUrl = absolute(json::textForm(directUrl));
+        return info;
+    });
 }
 
 } // namespace velmo

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/models/JsonParser.h"
+
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QString>
 
@@ -17,10 +20,15 @@ struct PlayInfo {
     QString type;
     QString directUrl;
 
+    using Absolute = std::function<QString(const QString &)>;
+
     // Missing or malformed members take their defaults; absolute turns a service-relative
     // address into a full one.
-    static PlayInfo fromJson(
-        const QJsonObject &json, const std::function<QString(const QString &)> &absolute);
+    static PlayInfo fromJson(const QJsonObject &json, const Absolute &absolute);
+    // The same from the answer's JSON text (UTF-8). Throws DecodeError when it is not an object
+    // (JsonSyntaxError when it is not JSON).
+    static PlayInfo fromJsonText(
+        QByteArrayView text, const Absolute &absolute, JsonParser *parser = nullptr);
 };
 
 using PlayInfoPtr = std::shared_ptr<const PlayInfo>;

@@ -22,4 +22,9 @@ DecodeError::DecodeError(const QString &member, const QString &detail)
 {
 }
 
+JsonSyntaxError::JsonSyntaxError(const QString &why)
+    : DecodeError(QString(), QLatin1String("not JSON: ") + why)
+{
+}
+
 } // namespace velmo

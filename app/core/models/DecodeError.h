@@ -19,4 +19,11 @@ private:
     QString m_detail;
 };
 
+// Text that is not JSON at all. Whoever fetched it treats it like a failed transfer (a cut-off
+// body, a proxy's error page) rather than an answer of the wrong shape.
+class JsonSyntaxError : public DecodeError {
+public:
+    explicit JsonSyntaxError(const QString &why);
+};
+
 } // namespace velmo

@@ -1,18 +1,35 @@
 #include "core/models/Episode.h"
 
-#include "core/models/JsonValues.h"
+#include "core/models/RecordReaders.h"
 
 namespace velmo {
 
-using namespace Qt::Literals::StringLiterals;
+namespace json {
+
+Episode readEpisode(Value &object, Fault &)
+{
+    Scalar no, ready, vip;
+    object.forEachMember([&](const Key &key, Value &value) {
+        Scalar *into = key == "no" ? &no : key == "ready" ? &ready : key == "vip" ? &vip : nullptr;
+        if (!into)
+            return false;
+        *into = value.scalar();
+        return true;
+    });
+    Episode e;
+    e.no = integer(no, 0);
+    e.ready = isTrueOrOne(ready);
+    e.vip = isTrueOrOne(vip);
+    return e;
+}
+
+} // namespace json
 
 Episode Episode::fromJson(const QJsonObject &json)
 {
-    Episode e;
-    e.no = json::integer(json.value("no"_L1), 0);
-    e.ready = json::isTrueOrOne(json.value("ready"_L1));
-    e.vip = json::isTrueOrOne(json.value("vip"_L1));
-    return e;
+    const QByteArray text = json::compactText(json);
+    json::Document document(text, nullptr);
+    return document.readObject<Episode>(&json::readEpisode);
 }
 
 } // namespace velmo

@@ -1,10 +1,6 @@
 #include "core/models/FilterGroup.h"
 
-#include "core/models/JsonValues.h"
-
-#include <QJsonDocument>
-#include <QJsonParseError>
-#include <QStringList>
+#include "core/models/JsonReader.h"
 
 namespace velmo {
 
@@ -12,184 +8,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Reads the member names of the top-level object of a body that QJsonDocument has already
-// accepted, in the order they are written. Only names are decoded; values are skipped.
-class MemberOrderScanner {
-public:
-    explicit MemberOrderScanner(const QByteArray &body)
-        : m_p(body.constData())
-        , m_end(body.constData() + body.size())
-    {
-    }
-
-    QStringList names()
-    {
-        QStringList out;
-        if (m_end - m_p >= 3 && m_p[0] == '\xEF' && m_p[1] == '\xBB' && m_p[2] == '\xBF')
-            m_p += 3;
-        skipSpace();
-        if (!consume('{'))
-            return out;
-        while (true) {
-            skipSpace();
-            QString name;
-            if (!readString(&name))
-                break;
-            // A repeated name keeps its first place; QJsonDocument keeps its last value.
-            if (!out.contains(name))
-                out.append(name);
-            skipSpace();
-            if (!consume(':') || !skipValue())
-                break;
-            skipSpace();
-            if (!consume(','))
-                break;
-        }
-        return out;
-    }
-
-private:
-    bool atEnd() const { return m_p >= m_end; }
-
-    bool consume(char c)
-    {
-        if (atEnd() || *m_p != c)
-            return false;
-        ++m_p;
-        return true;
-    }
-
-    void skipSpace()
-    {
-        while (!atEnd() && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
-            ++m_p;
-    }
-
-    static int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    bool readString(QString *out)
-    {
-        if (!consume('"'))
-            return false;
-        const char *run = m_p;
-        while (!atEnd()) {
-            const char c = *m_p;
-            if (c == '"') {
-                out->append(QString::fromUtf8(run, m_p - run));
-                ++m_p;
-                return true;
-            }
-            if (c != '\\') {
-                ++m_p;
-                continue;
-            }
-            out->append(QString::fromUtf8(run, m_p - run));
-            ++m_p;
-            if (atEnd())
-                return false;
-            const char e = *m_p++;
-            switch (e) {
-            case 'b':
-                out->append(u'\b');
-                break;
-            case 'f':
-                out->append(u'\f');
-                break;
-            case 'n':
-                out->append(u'\n');
-                break;
-            case 'r':
-                out->append(u'\r');
-                break;
-            case 't':
-                out->append(u'\t');
-                break;
-            case 'u': {
-                if (m_end - m_p < 4)
-                    return false;
-                char16_t code = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const int d = hexDigit(m_p[i]);
-                    if (d < 0)
-                        return false;
-                    code = char16_t(code * 16 + d);
-                }
-                m_p += 4;
-                // Surrogate pairs arrive as two escapes and join up in UTF-16 by themselves.
-                out->append(QChar(code));
-                break;
-            }
-            default:
-                out->append(QLatin1Char(e));
-                break;
-            }
-            run = m_p;
-        }
-        return false;
-    }
-
-    bool skipString()
-    {
-        if (!consume('"'))
-            return false;
-        while (!atEnd()) {
-            const char c = *m_p++;
-            if (c == '"')
-                return true;
-            if (c == '\\' && !atEnd())
-                ++m_p;
-        }
-        return false;
-    }
-
-    bool skipValue()
-    {
-        skipSpace();
-        if (atEnd())
-            return false;
-        if (*m_p == '"')
-            return skipString();
-        if (*m_p == '{' || *m_p == '[') {
-            int depth = 0;
-            while (!atEnd()) {
-                const char c = *m_p;
-                if (c == '"') {
-                    if (!skipString())
-                        return false;
-                    continue;
-                }
-                ++m_p;
-                if (c == '{' || c == '[')
-                    ++depth;
-                else if ((c == '}' || c == ']') && --depth == 0)
-                    return true;
-            }
-            return false;
-        }
-        while (!atEnd() && *m_p != ',' && *m_p != '}' && *m_p != ']' && *m_p != ' ' && *m_p != '\t'
-            && *m_p != '\n' && *m_p != '\r')
-            ++m_p;
-        return true;
-    }
-
-    const char *m_p;
-    const char *m_end;
-};
-
-FilterItem itemFromJson(const QJsonObject &o)
+FilterItem readItem(json::Value &object, json::Fault &)
 {
-    const QJsonValue id = o.value("id"_L1);
+    json::Scalar id, name;
+    object.forEachMember([&](const json::Key &key, json::Value &value) {
+        json::Scalar *into = key == "id" ? &id : key == "name" ? &name : nullptr;
+        if (!into)
+            return false;
+        *into = value.scalar();
+        return true;
+    });
     return FilterItem { json::isMissing(id) ? u"null"_s : json::textForm(id),
-        json::text(o, "name"_L1) };
+        json::textForm(name) };
 }
 
 QString velmoGroupName(const QString &key)
@@ -203,48 +33,120 @@ QString velmoGroupName(const QString &key)
     return key;
 }
 
-} // namespace
-
-void FilterGroup::appendVelmoJson(const QByteArray &body, QList<FilterGroup> &into)
+// Groups of the own catalogue in the order their names first appear; each holds the last value
+// given under its name, as an object built from the body would.
+QList<FilterGroup> readVelmoGroups(json::Value &object, json::Fault &fault)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw DecodeError(QString(), u"not JSON: "_s + error.errorString());
-    if (!doc.isObject())
-        throw DecodeError(QString(), u"not an object"_s);
-    const QJsonObject members = doc.object();
-    for (const QString &key : MemberOrderScanner(body).names()) {
-        if (key == "ok"_L1)
+    struct Member {
+        QString key;
+        bool skipped = false; // null
+        json::Slot<QList<FilterItem>> items;
+    };
+    QList<Member> members;
+    object.forEachMember([&](const json::Key &key, json::Value &value) {
+        if (key == "ok")
+            return false;
+        const QString name = key.toString();
+        auto found = std::find_if(
+            members.begin(), members.end(), [&](const Member &m) { return m.key == name; });
+        if (found == members.end()) {
+            members.append(Member());
+            members.last().key = name;
+            found = members.end() - 1;
+        }
+        found->skipped = value.type() == json::Value::Type::Null;
+        found->items = json::listOf<FilterItem>(value, name, &readItem);
+        return true;
+    });
+
+    QList<FilterGroup> groups;
+    for (Member &member : members) {
+        if (member.skipped)
             continue;
-        const QJsonValue value = members.value(key);
-        if (json::isMissing(value))
-            continue;
+        if (member.items.fault) {
+            fault = std::move(member.items.fault);
+            break;
+        }
         FilterGroup group;
-        group.key = key;
-        group.name = velmoGroupName(key);
-        group.items = json::listOf<FilterItem>(value, key, &itemFromJson);
-        into.append(std::move(group));
+        group.key = member.key;
+        group.name = velmoGroupName(member.key);
+        group.items = std::move(member.items.value);
+        groups.append(std::move(group));
     }
+    return groups;
 }
 
-QList<FilterGroup> FilterGroup::fromVelmoJson(const QByteArray &body)
+FilterGroup readMarloGroup(json::Value &object, json::Fault &fault)
+{
+    json::Scalar key, name;
+    json::Slot<QList<FilterItem>> items;
+    object.forEachMember([&](const json::Key &member, json::Value &value) {
+        if (member == "items") {
+            items = json::listOf<FilterItem>(value, "items"_L1, &readItem);
+            return true;
+        }
+        json::Scalar *into = member == "key" ? &key : member == "name" ? &name : nullptr;
+        if (!into)
+            return false;
+        *into = value.scalar();
+        return true;
+    });
+    fault = std::move(items.fault);
+    FilterGroup group;
+    group.key = json::textForm(key);
+    group.name = json::textForm(name);
+    group.items = std::move(items.value);
+    group.isMarlo = true;
+    return group;
+}
+
+QList<FilterGroup> readMarloGroups(json::Value &object, json::Fault &fault)
+{
+    json::Slot<QList<FilterGroup>> groups;
+    object.forEachMember([&](const json::Key &key, json::Value &value) {
+        if (!(key == "groups"))
+            return false;
+        groups = json::listOf<FilterGroup>(value, "groups"_L1, &readMarloGroup);
+        return true;
+    });
+    fault = std::move(groups.fault);
+    return std::move(groups.value);
+}
+
+template<typename Read>
+void appendGroups(QByteArrayView body, QList<FilterGroup> &into, JsonParser *parser, Read read)
+{
+    json::Document document(body, parser);
+    json::Slot<QList<FilterGroup>> groups
+        = document.readObjectKeepingFault<QList<FilterGroup>>(read);
+    into.append(std::move(groups.value));
+    if (groups.fault)
+        throw *groups.fault;
+}
+
+} // namespace
+
+void FilterGroup::appendVelmoJson(QByteArrayView body, QList<FilterGroup> &into, JsonParser *parser)
+{
+    appendGroups(body, into, parser, &readVelmoGroups);
+}
+
+QList<FilterGroup> FilterGroup::fromVelmoJson(QByteArrayView body, JsonParser *parser)
 {
     QList<FilterGroup> groups;
-    appendVelmoJson(body, groups);
+    appendVelmoJson(body, groups, parser);
     return groups;
+}
+
+void FilterGroup::appendMarloJsonText(
+    QByteArrayView body, QList<FilterGroup> &into, JsonParser *parser)
+{
+    appendGroups(body, into, parser, &readMarloGroups);
 }
 
 void FilterGroup::appendMarloJson(const QJsonObject &json, QList<FilterGroup> &into)
 {
-    json::forEachObject(json.value("groups"_L1), "groups"_L1, [&](const QJsonObject &o) {
-        FilterGroup group;
-        group.key = json::text(o, "key"_L1);
-        group.name = json::text(o, "name"_L1);
-        group.items = json::listOf<FilterItem>(o, "items"_L1, &itemFromJson);
-        group.isMarlo = true;
-        into.append(std::move(group));
-    });
+    appendMarloJsonText(json::compactText(json), into);
 }
 
 QList<FilterGroup> FilterGroup::fromMarloJson(const QJsonObject &json)

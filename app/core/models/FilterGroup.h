@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "core/models/JsonParser.h"
+
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -25,15 +27,19 @@ struct FilterGroup {
     bool isMarlo = false;
 
     // The own catalogue's answer: every member but "ok" is a group, in the member order of the
-    // body. Takes the raw body because QJsonObject does not keep member order.
-    static QList<FilterGroup> fromVelmoJson(const QByteArray &body);
+    // body (of a repeated member, its first place and last value).
+    static QList<FilterGroup> fromVelmoJson(QByteArrayView body, JsonParser *parser = nullptr);
     // The second catalogue's answer: {"groups": [{key, name, items}]}.
     static QList<FilterGroup> fromMarloJson(const QJsonObject &json);
 
     // The same, appending group by group: when a later group fails to decode, the groups before
-    // it are already in `into` and the DecodeError is still thrown.
-    static void appendVelmoJson(const QByteArray &body, QList<FilterGroup> &into);
+    // it are already in `into` and the DecodeError is still thrown. A body that is not JSON
+    // throws JsonSyntaxError and appends nothing.
+    static void appendVelmoJson(
+        QByteArrayView body, QList<FilterGroup> &into, JsonParser *parser = nullptr);
     static void appendMarloJson(const QJsonObject &json, QList<FilterGroup> &into);
+    static void appendMarloJsonText(
+        QByteArrayView body, QList<FilterGroup> &into, JsonParser *parser = nullptr);
 };
 
 using FilterGroupsPtr = std::shared_ptr<const QList<FilterGroup>>;

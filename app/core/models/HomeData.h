@@ -2,6 +2,7 @@
 
 #include "core/models/Movie.h"
 
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -46,6 +47,9 @@ struct HomeData {
     int totalEpisodes = 0;
 
     static HomeData fromJson(const QJsonObject &json);
+    // From the feed's JSON text (UTF-8). Throws DecodeError (JsonSyntaxError when the text is not
+    // JSON). parser: working memory to reuse, or null.
+    static HomeData fromJsonText(QByteArrayView text, JsonParser *parser = nullptr);
 };
 
 using HomeDataPtr = std::shared_ptr<const HomeData>;

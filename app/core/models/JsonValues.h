@@ -1,61 +1,90 @@
 #pragma once
 
-// The lenient scalar rules and the strict list rule that every record decoder shares. Internal to
-// the models library; nothing outside app/core/models should include this.
+// The lenient scalar rules that every record decoder shares. Internal to the record decoders.
 
-#include "core/models/DecodeError.h"
-
-#include <QAnyStringView>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QList>
 #include <QString>
+#include <QStringView>
 
-#include <memory>
-#include <utility>
+#include <string_view>
 
 namespace velmo::json {
 
-inline bool isMissing(const QJsonValue &v)
+// One member's value as the rules see it. Texts without escapes stay a view into the text being
+// read; lists, objects and numbers that cannot be represented are all just "other".
+struct Scalar {
+    enum class Kind : unsigned char { Absent, Null, Bool, Int, Double, Text, Other };
+
+    Kind kind = Kind::Absent;
+    bool boolean = false;
+    qint64 integer = 0;
+    double real = 0;
+    // A text is either the raw bytes between its quotes (no escapes) or, when it had escapes,
+    // already decoded into `decoded`.
+    std::string_view utf8;
+    QString decoded;
+    bool hasDecoded = false;
+
+    static Scalar ofKind(Kind k)
+    {
+        Scalar s;
+        s.kind = k;
+        return s;
+    }
+    static Scalar null() { return ofKind(Kind::Null); }
+    static Scalar other() { return ofKind(Kind::Other); }
+    static Scalar fromBool(bool b);
+    static Scalar fromInt(qint64 i);
+    static Scalar fromDouble(double d);
+    static Scalar fromUtf8(std::string_view bytes);
+    static Scalar fromText(QString text);
+
+    bool isText() const { return kind == Kind::Text; }
+    QString text() const;
+};
+
+inline bool isMissing(const Scalar &v)
 {
-    return v.isNull() || v.isUndefined();
+    return v.kind == Scalar::Kind::Absent || v.kind == Scalar::Kind::Null;
 }
 
 // A string unchanged, a number as decimal text (integral values without a fraction), true and
-// false as words. Absent, null, lists and objects give the empty text.
-QString textForm(const QJsonValue &v);
-
-inline QString text(const QJsonObject &o, QLatin1StringView key)
-{
-    return textForm(o.value(key));
-}
+// false as words. Absent, null, lists, objects and numbers that cannot be represented give the
+// empty text.
+QString textForm(const Scalar &v);
 
 // The text form parsed as a decimal integer that fits an int; anything else gives the fallback,
 // so 12 and "12" give 12 while 8.5, "8.5" and "12a" give the fallback.
-int integer(const QJsonValue &v, int fallback);
+int integer(const Scalar &v, int fallback);
 
 // Like integer() with a floating-point parse. Non-finite results count as unparsable.
-double real(const QJsonValue &v, double fallback = 0);
+double real(const Scalar &v, double fallback = 0);
 
 // Optional sign and ASCII digits, surrounding white space allowed.
 bool parseDecimalInt(QStringView s, int *out);
 
-inline bool isTrueOrOne(const QJsonValue &v)
+inline bool isTrueOrOne(const Scalar &v)
 {
-    return v.isBool() ? v.toBool() : (v.isDouble() && v.toDouble() == 1.0);
+    switch (v.kind) {
+    case Scalar::Kind::Bool:
+        return v.boolean;
+    case Scalar::Kind::Int:
+        return v.integer == 1;
+    case Scalar::Kind::Double:
+        return v.real == 1.0;
+    default:
+        return false;
+    }
 }
 
-inline bool isTrue(const QJsonValue &v)
+inline bool isTrue(const Scalar &v)
 {
-    return v.isBool() && v.toBool();
+    return v.kind == Scalar::Kind::Bool && v.boolean;
 }
 
 // The first member unless it is absent or null; an empty text in the first member still wins.
-inline QJsonValue preferred(const QJsonObject &o, QLatin1StringView first, QLatin1StringView second)
+inline const Scalar &preferred(const Scalar &first, const Scalar &second)
 {
-    QJsonValue v = o.value(first);
-    return isMissing(v) ? o.value(second) : v;
+    return isMissing(first) ? second : first;
 }
 
 QString marloSource();
@@ -63,54 +92,6 @@ QString velmoSource();
 
 // Titles of the second catalogue must carry a "t" id: requests are routed by that prefix.
 void applySourceRule(
-    const QJsonValue &idValue, const QJsonValue &sourceValue, QString *id, QString *source);
-
-QString elementPath(QAnyStringView member, qsizetype index);
-
-// A list member: absent or null is empty, anything but a list of objects fails. visit() gets each
-// element in order; failures inside an element are re-raised with the element's path in front.
-template<typename Visit>
-void forEachObject(const QJsonValue &v, QAnyStringView member, Visit &&visit)
-{
-    if (isMissing(v))
-        return;
-    if (!v.isArray())
-        throw DecodeError(member.toString(), QStringLiteral("not a list"));
-    const QJsonArray array = v.toArray();
-    const qsizetype n = array.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QJsonValue element = array.at(i);
-        if (!element.isObject())
-            throw DecodeError(elementPath(member, i), QStringLiteral("not an object"));
-        try {
-            visit(element.toObject());
-        } catch (const DecodeError &inner) {
-            throw DecodeError(elementPath(member, i) + u'.' + inner.member(), inner.detail());
-        }
-    }
-}
-
-template<typename T, typename Decode>
-QList<T> listOf(const QJsonValue &v, QAnyStringView member, Decode &&decode)
-{
-    QList<T> out;
-    if (v.isArray())
-        out.reserve(v.toArray().size());
-    forEachObject(v, member, [&](const QJsonObject &o) { out.append(decode(o)); });
-    return out;
-}
-
-template<typename T, typename Decode>
-QList<T> listOf(const QJsonObject &o, QLatin1StringView key, Decode &&decode)
-{
-    return listOf<T>(o.value(key), key, std::forward<Decode>(decode));
-}
-
-// Decoder of records held by shared pointer, for lists of titles.
-template<typename T>
-auto sharedOf()
-{
-    return [](const QJsonObject &o) { return std::make_shared<const T>(T::fromJson(o)); };
-}
+    const Scalar &idValue, const Scalar &sourceValue, QString *id, QString *source);
 
 } // namespace velmo::json

@@ -1,29 +1,84 @@
 #include "core/models/Movie.h"
 
-#include "core/models/JsonValues.h"
-
-#include <QJsonValue>
+#include "core/models/RecordReaders.h"
 
 namespace velmo {
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace json {
+
+Movie readMovie(Value &object, Fault &)
+{
+    Scalar id, source, name, velmoName, img, imgSrc, turiName, rayunName, yilName, notes, score,
+        kisimLength, episodesCount, plays, likes, vip;
+    object.forEachMember([&](const Key &key, Value &value) {
+        Scalar *into = nullptr;
+        if (key == "id")
+            into = &id;
+        else if (key == "name")
+            into = &name;
+        else if (key == "img")
+            into = &img;
+        else if (key == "source")
+            into = &source;
+        else if (key == "score")
+            into = &score;
+        else if (key == "kisimLength")
+            into = &kisimLength;
+        else if (key == "turiName")
+            into = &turiName;
+        else if (key == "rayunName")
+            into = &rayunName;
+        else if (key == "yilName")
+            into = &yilName;
+        else if (key == "notes")
+            into = &notes;
+        else if (key == "plays")
+            into = &plays;
+        else if (key == "likes")
+            into = &likes;
+        else if (key == "vip")
+            into = &vip;
+        else if (key == "velmo_name")
+            into = &velmoName;
+        else if (key == "img_src")
+            into = &imgSrc;
+        else if (key == "episodesCount")
+            into = &episodesCount;
+        if (!into)
+            return false;
+        *into = value.scalar();
+        return true;
+    });
+
+    Movie m;
+    applySourceRule(id, source, &m.id, &m.source);
+    m.name = textForm(preferred(name, velmoName));
+    m.img = textForm(preferred(img, imgSrc));
+    m.turiName = textForm(turiName);
+    m.rayunName = textForm(rayunName);
+    m.yilName = textForm(yilName);
+    m.notes = textForm(notes);
+    m.score = real(score);
+    m.kisimLength = integer(preferred(kisimLength, episodesCount), 1);
+    m.plays = integer(plays, 0);
+    m.likes = integer(likes, 0);
+    m.vip = isTrueOrOne(vip);
+    return m;
+}
+
+} // namespace json
+
 Movie Movie::fromJson(const QJsonObject &json)
 {
-    Movie m;
-    json::applySourceRule(json.value("id"_L1), json.value("source"_L1), &m.id, &m.source);
-    m.name = json::textForm(json::preferred(json, "name"_L1, "velmo_name"_L1));
-    m.img = json::textForm(json::preferred(json, "img"_L1, "img_src"_L1));
-    m.turiName = json::text(json, "turiName"_L1);
-    m.rayunName = json::text(json, "rayunName"_L1);
-    m.yilName = json::text(json, "yilName"_L1);
-    m.notes = json::text(json, "notes"_L1);
-    m.score = json::real(json.value("score"_L1));
-    m.kisimLength = json::integer(json::preferred(json, "kisimLength"_L1, "episodesCount"_L1), 1);
-    m.plays = json::integer(json.value("plays"_L1), 0);
-    m.likes = json::integer(json.value("likes"_L1), 0);
-    m.vip = json::isTrueOrOne(json.value("vip"_L1));
-    return m;
+    return fromJsonText(json::compactText(json));
+}
+
+Movie Movie::fromJsonText(QByteArrayView text, JsonParser *parser)
+{
+    json::Document document(text, parser);
+    return document.readObject<Movie>(&json::readMovie);
 }
 
 QJsonObject Movie::toJson() const

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/models/CatalogueSource.h"
+#include "core/models/JsonParser.h"
 
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QString>
 
@@ -27,6 +29,9 @@ struct Movie {
     bool vip = false;
 
     static Movie fromJson(const QJsonObject &json);
+    // From JSON text (UTF-8), as the store keeps a title. Throws DecodeError (JsonSyntaxError when
+    // the text is not JSON). parser: working memory to reuse, or null.
+    static Movie fromJsonText(QByteArrayView text, JsonParser *parser = nullptr);
     // The stored form: id, source, name, img, turiName, rayunName, yilName, score, kisimLength.
     QJsonObject toJson() const;
     bool isMarlo() const { return source == kMarloSource; }

@@ -1,6 +1,6 @@
 #include "core/models/MoviePage.h"
 
-#include "core/models/JsonValues.h"
+#include "core/models/RecordReaders.h"
 
 namespace velmo {
 
@@ -8,12 +8,37 @@ using namespace Qt::Literals::StringLiterals;
 
 MoviePage MoviePage::fromJson(const QJsonObject &json, int requestedPage)
 {
-    MoviePage p;
-    p.items = json::listOf<MoviePtr>(json, "items"_L1, json::sharedOf<Movie>());
-    p.page = json::integer(json.value("page"_L1), requestedPage);
-    p.pages = json::integer(json.value("pages"_L1), 1);
-    p.total = json::integer(json.value("total"_L1), 0);
-    return p;
+    return fromJsonText(json::compactText(json), requestedPage);
+}
+
+MoviePage MoviePage::fromJsonText(QByteArrayView text, int requestedPage, JsonParser *parser)
+{
+    json::Document document(text, parser);
+    return document.readObject<MoviePage>([requestedPage](json::Value &object, json::Fault &fault) {
+        json::Slot<QList<MoviePtr>> items;
+        json::Scalar page, pages, total;
+        object.forEachMember([&](const json::Key &key, json::Value &value) {
+            if (key == "items") {
+                items = json::listOf<MoviePtr>(value, "items"_L1, &json::readSharedMovie);
+                return true;
+            }
+            json::Scalar *into = key == "page" ? &page
+                : key == "pages"               ? &pages
+                : key == "total"               ? &total
+                                               : nullptr;
+            if (!into)
+                return false;
+            *into = value.scalar();
+            return true;
+        });
+        fault = std::move(items.fault);
+        MoviePage p;
+        p.items = std::move(items.value);
+        p.page = json::integer(page, requestedPage);
+        p.pages = json::integer(pages, 1);
+        p.total = json::integer(total, 0);
+        return p;
+    });
 }
 
 } // namespace velmo

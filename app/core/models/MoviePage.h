@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/models/JsonParser.h"
 #include "core/models/Movie.h"
 
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 
@@ -18,6 +20,10 @@ struct MoviePage {
 
     // requestedPage stands in for a missing or unusable "page".
     static MoviePage fromJson(const QJsonObject &json, int requestedPage);
+    // The same from the answer's JSON text (UTF-8); throws DecodeError (JsonSyntaxError when the
+    // text is not JSON).
+    static MoviePage fromJsonText(
+        QByteArrayView text, int requestedPage, JsonParser *parser = nullptr);
 };
 
 using MoviePagePtr = std::shared_ptr<const MoviePage>;

@@ -105,28 +105,29 @@ void Store::waitForWrites()
         m_kv->waitForWrites();
 }
 
-QList<MoviePtr> Store::movieList(const QString &key) const
+QList<MoviePtr> Store::moviesFromEntries(const QStringList &entries)
 {
     QList<MoviePtr> movies;
-    if (!m_kv)
-        return movies;
-    const QStringList entries = m_kv->getStringList(key).value_or(QStringList());
     movies.reserve(entries.size());
+    JsonParser parser;
     for (const QString &entry : entries) {
         // The store never writes anything but objects here; an entry that is not one (or that
         // the decoder rejects) is skipped so one bad entry cannot hide the whole list.
-        const QJsonDocument doc = QJsonDocument::fromJson(entry.toUtf8());
-        if (!doc.isObject()) {
-            qCDebug(lcStore) << "skipped an entry of" << key << "that is not an object";
-            continue;
-        }
         try {
-            movies.append(std::make_shared<const Movie>(Movie::fromJson(doc.object())));
+            movies.append(
+                std::make_shared<const Movie>(Movie::fromJsonText(entry.toUtf8(), &parser)));
         } catch (const DecodeError &e) {
-            qCDebug(lcStore) << "skipped an entry of" << key << "that does not decode:" << e.what();
+            qCDebug(lcStore) << "skipped a stored title that does not decode:" << e.what();
         }
     }
     return movies;
+}
+
+QList<MoviePtr> Store::movieList(const QString &key) const
+{
+    if (!m_kv)
+        return {};
+    return moviesFromEntries(m_kv->getStringList(key).value_or(QStringList()));
 }
 
 QList<MoviePtr> Store::favorites() const

@@ -54,6 +54,10 @@ public:
     std::optional<QString> homeSnapshot() const;
     QCoro::Task<> saveHomeSnapshot(const QString &text);
 
+    // Stored titles (JSON texts) read back; entries that do not decode are skipped, so one bad
+    // entry cannot hide the rest.
+    static QList<MoviePtr> moviesFromEntries(const QStringList &entries);
+
     static constexpr int kHistoryLimit = 30;
     static constexpr int kSearchLimit = 8;
     static constexpr qsizetype kSnapshotLimit = 800000;

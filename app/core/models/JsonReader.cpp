@@ -1,0 +1,492 @@
+#include "core/models/JsonReader.h"
+
+#include <QJsonDocument>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace velmo {
+
+JsonParser::JsonParser()
+    : m_state(std::make_unique<json::ParserState>())
+{
+}
+
+JsonParser::~JsonParser() = default;
+
+namespace json {
+
+namespace {
+
+// Past this much text the working memory (several times the text) is not kept for the next one.
+constexpr size_t kKeptTextBytes = size_t(4) << 20;
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view trimmedRight(std::string_view s)
+{
+    while (!s.empty() && isJsonSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The rest of a string after its opening quote, up to its closing quote, with JSON's escapes
+// decoded. A \u escape of an unpaired surrogate is kept as that code unit, as QJsonDocument keeps
+// it. The structural index has already made sure the closing quote exists and the bytes are UTF-8.
+bool unescape(const char *p, QString *out)
+{
+    const char *run = p;
+    const auto flush = [&] {
+        if (p > run)
+            out->append(QString::fromUtf8(run, p - run));
+    };
+    for (;;) {
+        const char c = *p;
+        if (c == '"') {
+            flush();
+            return true;
+        }
+        if (c != '\\') {
+            ++p;
+            continue;
+        }
+        flush();
+        ++p;
+        switch (*p++) {
+        case '"':
+            out->append(u'"');
+            break;
+        case '\\':
+            out->append(u'\\');
+            break;
+        case '/':
+            out->append(u'/');
+            break;
+        case 'b':
+            out->append(u'\b');
+            break;
+        case 'f':
+            out->append(u'\f');
+            break;
+        case 'n':
+            out->append(u'\n');
+            break;
+        case 'r':
+            out->append(u'\r');
+            break;
+        case 't':
+            out->append(u'\t');
+            break;
+        case 'u': {
+            char16_t code = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int digit = hexDigit(p[i]);
+                if (digit < 0)
+                    return false;
+                code = char16_t(code * 16 + digit);
+            }
+            p += 4;
+            // A pair arrives as two escapes and joins up in UTF-16 by itself.
+            out->append(QChar(code));
+            break;
+        }
+        default:
+            return false;
+        }
+        run = p;
+    }
+}
+
+// Where an unescaped text of a string ends: at its closing quote, or at its first escape.
+const char *plainEnd(const char *p)
+{
+    while (*p != '"' && *p != '\\')
+        ++p;
+    return p;
+}
+
+// A number as QJsonDocument reads one: JSON's grammar, also with nothing after the point ("1.").
+bool isNumberText(std::string_view s)
+{
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    if (i < s.size() && s[i] == '-')
+        ++i;
+    if (i < s.size() && s[i] == '0')
+        ++i;
+    else if (digits() == 0)
+        return false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        digits();
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == s.size();
+}
+
+// A zero read from a number whose digits are not all zero: it was too small for a double.
+bool underflowed(std::string_view number)
+{
+    for (const char c : number) {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c >= '1' && c <= '9')
+            return true;
+    }
+    return false;
+}
+
+// The slow path for numbers simdjson does not take: more digits than 64 bits hold, "1.", and
+// values beyond a double's range, which read as a value of the wrong kind.
+Scalar lenientNumber(std::string_view token)
+{
+    const std::string_view number = trimmedRight(token);
+    if (!isNumberText(number))
+        syntaxError("bad number");
+    double d = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), d);
+    if (error == std::errc::result_out_of_range)
+        return Scalar::other();
+    if (error != std::errc() || end != number.data() + number.size())
+        syntaxError("bad number");
+    if (!std::isfinite(d) || (d == 0 && underflowed(number)))
+        return Scalar::other();
+    return Scalar::fromDouble(d);
+}
+
+// QJsonDocument accepts raw control characters inside strings; simdjson does not. Escaping them
+// gives the same strings.
+QByteArray escapeControlCharacters(QByteArrayView text)
+{
+    static const char hex[] = "0123456789abcdef";
+    QByteArray out;
+    out.reserve(text.size() + 64);
+    bool inString = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                out += c;
+                if (++i < text.size())
+                    out += text[i];
+                continue;
+            }
+            if (c == '"') {
+                inString = false;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += hex[(c >> 4) & 0xF];
+                out += hex[c & 0xF];
+                continue;
+            }
+        } else if (c == '"') {
+            inString = true;
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+void syntaxError(const char *what)
+{
+    throw JsonSyntaxError(QString::fromLatin1(what));
+}
+
+void syntaxError(simdjson::error_code error)
+{
+    throw JsonSyntaxError(QString::fromLatin1(simdjson::error_message(error)));
+}
+
+QString elementPath(QAnyStringView member, qsizetype index)
+{
+    return member.toString() + u'[' + QString::number(index) + u']';
+}
+
+QByteArray compactText(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+void ParserState::load(QByteArrayView text)
+{
+    const size_t size = size_t(text.size());
+    const size_t needed = size + simdjson::SIMDJSON_PADDING;
+    if (m_capacity < needed) {
+        m_buffer.reset(new char[needed]);
+        m_capacity = needed;
+    }
+    if (size > 0)
+        std::memcpy(m_buffer.get(), text.data(), size);
+    std::memset(m_buffer.get() + size, 0, simdjson::SIMDJSON_PADDING);
+    m_size = size;
+}
+
+simdjson::error_code ParserState::parse(od::document *document)
+{
+    return m_parser.iterate(m_buffer.get(), m_size, m_capacity).get(*document);
+}
+
+od::document ParserState::iterate(QByteArrayView text)
+{
+    load(text);
+    od::document document;
+    simdjson::error_code error = parse(&document);
+    if (error == simdjson::UNESCAPED_CHARS) {
+        load(escapeControlCharacters(text));
+        error = parse(&document);
+    }
+    check(error);
+    return document;
+}
+
+void ParserState::releaseIfLarge()
+{
+    if (m_capacity <= kKeptTextBytes)
+        return;
+    m_buffer.reset();
+    m_capacity = 0;
+    m_size = 0;
+    m_parser = od::parser();
+}
+
+Key::Key(od::field &field)
+{
+    const char *begin = field.key().raw();
+    const char *end = plainEnd(begin);
+    if (*end == '"') {
+        m_utf8 = std::string_view(begin, size_t(end - begin));
+        return;
+    }
+    if (!unescape(begin, &m_decoded))
+        syntaxError("bad escape in a name");
+    m_hasDecoded = true;
+    m_storage = m_decoded.toUtf8();
+    m_utf8 = std::string_view(m_storage.constData(), size_t(m_storage.size()));
+}
+
+QString Key::toString() const
+{
+    return m_hasDecoded ? m_decoded : QString::fromUtf8(m_utf8.data(), qsizetype(m_utf8.size()));
+}
+
+void Value::enter() const
+{
+    if (m_depth >= kMaxDepth)
+        syntaxError("nested too deep");
+}
+
+Value::Type Value::type()
+{
+    od::json_type type;
+    check(m_value.type().get(type));
+    switch (type) {
+    case od::json_type::object:
+        return Type::Object;
+    case od::json_type::array:
+        return Type::Array;
+    case od::json_type::string:
+        return Type::Text;
+    case od::json_type::number:
+        return Type::Number;
+    case od::json_type::boolean:
+        return Type::Bool;
+    case od::json_type::null:
+        return Type::Null;
+    }
+    syntaxError("unknown value");
+}
+
+Scalar Value::scalar()
+{
+    switch (type()) {
+    case Type::Text:
+        return readText(true);
+    case Type::Number:
+        return readNumber();
+    case Type::Bool:
+        return Scalar::fromBool(readBool());
+    case Type::Null:
+        readNull();
+        return Scalar::null();
+    case Type::Object:
+    case Type::Array:
+        break;
+    }
+    skip();
+    return Scalar::other();
+}
+
+void Value::skip()
+{
+    switch (type()) {
+    case Type::Object:
+        forEachMember([](const Key &, Value &) { return false; });
+        return;
+    case Type::Array:
+        forEachElement([](Value &element) { element.skip(); });
+        return;
+    case Type::Text:
+        readText(false);
+        return;
+    case Type::Number:
+        readNumber();
+        return;
+    case Type::Bool:
+        readBool();
+        return;
+    case Type::Null:
+        readNull();
+        return;
+    }
+}
+
+Scalar Value::readText(bool keep)
+{
+    od::raw_json_string raw;
+    check(m_value.get_raw_json_string().get(raw));
+    const char *begin = raw.raw();
+    const char *end = plainEnd(begin);
+    if (*end == '"')
+        return keep ? Scalar::fromUtf8(std::string_view(begin, size_t(end - begin))) : Scalar();
+    QString text;
+    if (!unescape(begin, &text))
+        syntaxError("bad escape in a string");
+    return keep ? Scalar::fromText(std::move(text)) : Scalar();
+}
+
+Scalar Value::readNumber()
+{
+    const std::string_view token = m_value.raw_json_token();
+    od::number number;
+    const simdjson::error_code error = m_value.get_number().get(number);
+    if (error == simdjson::NUMBER_ERROR)
+        return lenientNumber(token);
+    check(error);
+    switch (number.get_number_type()) {
+    case od::number_type::signed_integer:
+        return Scalar::fromInt(number.get_int64());
+    case od::number_type::unsigned_integer:
+        // Beyond qint64: a double, as QJsonDocument reads it.
+        return Scalar::fromDouble(double(number.get_uint64()));
+    case od::number_type::floating_point_number:
+        break;
+    }
+    const double d = number.get_double();
+    if (d == 0 && underflowed(trimmedRight(token)))
+        return Scalar::other();
+    return Scalar::fromDouble(d);
+}
+
+bool Value::readBool()
+{
+    bool b = false;
+    check(m_value.get_bool().get(b));
+    return b;
+}
+
+void Value::readNull()
+{
+    bool isNull = false;
+    check(m_value.is_null().get(isNull));
+    if (!isNull)
+        syntaxError("bad literal");
+}
+
+Document::Document(QByteArrayView text, JsonParser *parser)
+{
+    if (!parser) {
+        m_ownParser = std::make_unique<JsonParser>();
+        parser = m_ownParser.get();
+    }
+    m_state = &parser->state();
+    // QJsonDocument skips a byte order mark.
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    m_text = text;
+    m_document = m_state->iterate(m_text);
+}
+
+Document::~Document()
+{
+    m_state->releaseIfLarge();
+}
+
+Value::Type Document::rootType()
+{
+    od::json_type type;
+    check(m_document.type().get(type));
+    switch (type) {
+    case od::json_type::object:
+        return Value::Type::Object;
+    case od::json_type::array:
+        return Value::Type::Array;
+    default:
+        // Only told apart from each other by refuseRoot().
+        return Value::Type::Null;
+    }
+}
+
+void Document::refuseRoot(Value::Type type)
+{
+    if (type != Value::Type::Array) {
+        // A lone scalar cannot be read as a value of its own; inside a list it can, and a text
+        // of more than one value shows up as more than one element.
+        const QByteArray wrapped = '[' + m_text.toByteArray() + ']';
+        m_document = m_state->iterate(wrapped);
+        od::value root;
+        check(m_document.get_value().get(root));
+        int count = 0;
+        Value(root, 0).forEachElement([&count](Value &element) {
+            ++count;
+            element.skip();
+        });
+        if (count != 1)
+            syntaxError("more than one value");
+        finish();
+        throw DecodeError(QString(), QStringLiteral("not an object"));
+    }
+    od::value root;
+    check(m_document.get_value().get(root));
+    Value(root, 0).skip();
+    finish();
+    throw DecodeError(QString(), QStringLiteral("not an object"));
+}
+
+void Document::finish()
+{
+    // Out of bounds once everything has been read; a location means more text follows.
+    if (m_document.current_location().error() == simdjson::SUCCESS)
+        syntaxError("more than one value");
+}
+
+} // namespace json
+
+} // namespace velmo

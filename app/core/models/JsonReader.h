@@ -1,0 +1,265 @@
+#pragma once
+
+// Reading JSON text straight into records, in one pass with simdjson's on-demand parser.
+//
+// Every value of the text is looked at, also in members no record uses, so text that is not JSON
+// is always noticed. A structural mismatch (a list member that is not a list, an element that is
+// not an object) is kept as a Fault beside what was read and raised only once the whole text has
+// been checked: "not JSON" wins over "wrong shape", and of a repeated member the last value
+// counts, as with QJsonObject. What QJsonDocument tolerated is still read: a byte order mark, raw
+// control characters inside strings, \u escapes of unpaired surrogates, numbers such as "1.".
+// A number that cannot be represented (beyond a double's range either way) reads as a value of
+// the wrong kind instead of failing the text.
+//
+// Internal to the record decoders (app/core/models and the play answer).
+
+#include "core/models/DecodeError.h"
+#include "core/models/JsonParser.h"
+#include "core/models/JsonValues.h"
+
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <simdjson.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace velmo::json {
+
+namespace od = simdjson::ondemand;
+
+// Deeper text is refused, as QJsonDocument refuses it; this also bounds the reader's recursion.
+constexpr int kMaxDepth = 1024;
+
+using Fault = std::optional<DecodeError>;
+
+// What was read from a member, and the mismatch found in it if any. Lists keep the elements read
+// before a mismatch, for decoders that keep partial results.
+template<typename T>
+struct Slot {
+    T value {};
+    Fault fault;
+};
+
+[[noreturn]] void syntaxError(const char *what);
+[[noreturn]] void syntaxError(simdjson::error_code error);
+
+inline void check(simdjson::error_code error)
+{
+    if (error != simdjson::SUCCESS)
+        syntaxError(error);
+}
+
+QString elementPath(QAnyStringView member, qsizetype index);
+
+// The text of an object built in memory, for the entry points that take one.
+QByteArray compactText(const QJsonObject &object);
+
+class ParserState {
+public:
+    // Copies the text in front of the padding that simdjson reads past the end, and indexes its
+    // structure. Throws JsonSyntaxError.
+    od::document iterate(QByteArrayView text);
+    // Gives back the memory of an unusually large text.
+    void releaseIfLarge();
+
+private:
+    void load(QByteArrayView text);
+    simdjson::error_code parse(od::document *document);
+
+    od::parser m_parser;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_capacity = 0;
+    size_t m_size = 0;
+};
+
+// A member's name. Not copied: it may point into storage of its own.
+class Key {
+public:
+    explicit Key(od::field &field);
+    Key(const Key &) = delete;
+    Key &operator=(const Key &) = delete;
+
+    bool operator==(std::string_view name) const { return m_utf8 == name; }
+    QString toString() const;
+
+private:
+    std::string_view m_utf8;
+    QByteArray m_storage;
+    QString m_decoded;
+    bool m_hasDecoded = false;
+};
+
+// One value of the text, read once: by scalar(), by walking its members or elements, or by
+// skip(), which still checks it.
+class Value {
+public:
+    enum class Type { Object, Array, Text, Number, Bool, Null };
+
+    Value(od::value value, int depth)
+        : m_value(value)
+        , m_depth(depth)
+    {
+    }
+
+    Type type();
+    // Any value as the lenient rules see it; lists and objects are checked and read as other.
+    Scalar scalar();
+    void skip();
+
+    // visit(const Key &, Value &) -> bool for every member of an object, in order; a member the
+    // visitor does not take (false) is skipped.
+    template<typename Visit>
+    void forEachMember(Visit &&visit);
+    // visit(Value &) for every element of a list, in order; the visitor reads or skips each one.
+    template<typename Visit>
+    void forEachElement(Visit &&visit);
+
+private:
+    void enter() const;
+    Scalar readText(bool keep);
+    Scalar readNumber();
+    bool readBool();
+    void readNull();
+
+    od::value m_value;
+    int m_depth;
+};
+
+// A whole text being read. Construction indexes it (JsonSyntaxError when that fails).
+class Document {
+public:
+    // parser: working memory to reuse; null takes fresh memory for this text alone.
+    Document(QByteArrayView text, JsonParser *parser);
+    ~Document();
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
+
+    // The top value read as an object by read(Value &, Fault &) -> T. Throws JsonSyntaxError when
+    // the text is not JSON and DecodeError when the top value is not an object; a fault that read
+    // reported comes back in the slot.
+    template<typename T, typename Read>
+    Slot<T> readObjectKeepingFault(Read &&read);
+
+    // The same, raising the fault.
+    template<typename T, typename Read>
+    T readObject(Read &&read)
+    {
+        Slot<T> slot = readObjectKeepingFault<T>(std::forward<Read>(read));
+        if (slot.fault)
+            throw *slot.fault;
+        return std::move(slot.value);
+    }
+
+private:
+    Value::Type rootType();
+    [[noreturn]] void refuseRoot(Value::Type type);
+    void finish();
+
+    std::unique_ptr<JsonParser> m_ownParser;
+    ParserState *m_state;
+    QByteArrayView m_text;
+    od::document m_document;
+};
+
+template<typename Visit>
+void Value::forEachMember(Visit &&visit)
+{
+    enter();
+    od::object object;
+    check(m_value.get_object().get(object));
+    for (auto member : object) {
+        od::field field;
+        check(std::move(member).get(field));
+        const Key key(field);
+        Value value(field.value(), m_depth + 1);
+        if (!visit(key, value))
+            value.skip();
+    }
+}
+
+template<typename Visit>
+void Value::forEachElement(Visit &&visit)
+{
+    enter();
+    od::array array;
+    check(m_value.get_array().get(array));
+    for (auto element : array) {
+        od::value item;
+        check(std::move(element).get(item));
+        Value value(item, m_depth + 1);
+        visit(value);
+    }
+}
+
+// A list member: null is empty, anything but a list of objects is a fault. read(Value &, Fault &)
+// reads each element; a fault inside an element comes back with the element's path in front.
+template<typename T, typename Read>
+Slot<QList<T>> listOf(Value &value, QAnyStringView member, Read &&read)
+{
+    Slot<QList<T>> out;
+    const Value::Type type = value.type();
+    if (type != Value::Type::Array) {
+        value.skip();
+        if (type != Value::Type::Null)
+            out.fault.emplace(member.toString(), QStringLiteral("not a list"));
+        return out;
+    }
+    qsizetype index = 0;
+    value.forEachElement([&](Value &element) {
+        const qsizetype i = index++;
+        if (out.fault) {
+            element.skip();
+            return;
+        }
+        if (element.type() != Value::Type::Object) {
+            element.skip();
+            out.fault.emplace(elementPath(member, i), QStringLiteral("not an object"));
+            return;
+        }
+        Fault inner;
+        T item = read(element, inner);
+        if (inner)
+            out.fault.emplace(elementPath(member, i) + u'.' + inner->member(), inner->detail());
+        else
+            out.value.append(std::move(item));
+    });
+    return out;
+}
+
+// The first fault of the given slots, in the order given.
+template<typename... Slots>
+Fault firstFault(const Slots &...read)
+{
+    Fault fault;
+    const auto take = [&fault](const Fault &f) {
+        if (!fault && f)
+            fault = f;
+    };
+    (take(read.fault), ...);
+    return fault;
+}
+
+template<typename T, typename Read>
+Slot<T> Document::readObjectKeepingFault(Read &&read)
+{
+    const Value::Type type = rootType();
+    if (type != Value::Type::Object)
+        refuseRoot(type);
+    od::value root;
+    check(m_document.get_value().get(root));
+    Value value(root, 0);
+    Slot<T> slot;
+    slot.value = read(value, slot.fault);
+    finish();
+    return slot;
+}
+
+} // namespace velmo::json
