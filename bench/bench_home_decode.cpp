@@ -1,17 +1,23 @@
-// Decoding time of a large home feed: JSON parse plus HomeData::fromJson, as the client does it on
-// every fresh home response and on every start from the stored snapshot.
+// Decoding a home feed into HomeData, as the client does with every fresh home answer (from the
+// body's bytes) and at start from the stored snapshot (from its text), beside the floor measured
+// in the same run: simdjson parsing the same text and walking every value of it.
+//
+//   bench_home_decode [FILE]   FILE: a feed to decode instead of the generated 800000-character one
 
+#include "BenchSupport.h"
+#include "core/api/Api.h"
 #include "core/models/Models.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 
-#include <algorithm>
+#include <simdjson.h>
+
 #include <cstdio>
-#include <vector>
+#include <ctime>
 
 using namespace velmo;
 using namespace Qt::StringLiterals;
@@ -19,7 +25,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype kTargetChars = 800000;
-constexpr int kRuns = 30;
+constexpr int kRounds = 5;
+constexpr int kRunsPerRound = 7;
 
 // Small deterministic generator, so every run measures the same feed.
 class Lcg {
@@ -145,30 +152,165 @@ QByteArray homeFeed()
     return QJsonDocument(home).toJson(QJsonDocument::Compact);
 }
 
+// Touches every value as a reader of the text would: every name, string, number and literal.
+quint64 walk(simdjson::dom::element element)
+{
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+    case element_type::OBJECT: {
+        quint64 sum = 1;
+        for (const auto member : simdjson::dom::object(element))
+            sum += member.key.size() + walk(member.value);
+        return sum;
+    }
+    case element_type::ARRAY: {
+        quint64 sum = 1;
+        for (const simdjson::dom::element item : simdjson::dom::array(element))
+            sum += walk(item);
+        return sum;
+    }
+    case element_type::STRING:
+        return std::string_view(element).size();
+    case element_type::INT64:
+        return quint64(int64_t(element));
+    case element_type::UINT64:
+        return uint64_t(element);
+    case element_type::DOUBLE:
+        return quint64(double(element));
+    case element_type::BOOL:
+        return bool(element) ? 1 : 0;
+    case element_type::NULL_VALUE:
+        return 0;
+    }
+    return 0;
+}
+
+quint64 walk(simdjson::ondemand::value value)
+{
+    using simdjson::ondemand::json_type;
+    switch (value.type().value()) {
+    case json_type::object: {
+        quint64 sum = 1;
+        for (auto member : value.get_object()) {
+            simdjson::ondemand::field field;
+            if (std::move(member).get(field))
+                return 0;
+            sum += field.unescaped_key().value().size() + walk(field.value());
+        }
+        return sum;
+    }
+    case json_type::array: {
+        quint64 sum = 1;
+        for (auto item : value.get_array())
+            sum += walk(item.value());
+        return sum;
+    }
+    case json_type::string:
+        return value.get_string().value().size();
+    case json_type::number:
+        return quint64(value.get_double().value());
+    case json_type::boolean:
+        return value.get_bool().value() ? 1 : 0;
+    case json_type::null:
+        return value.is_null().value() ? 0 : 1;
+    }
+    return 0;
+}
+
+// Time this thread spent on the processor: on a shared machine, time spent waiting for it would
+// make the longer task look slower than it is.
+double cpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    const QByteArray body = homeFeed();
-    const qsizetype chars = QString::fromUtf8(body).size();
-
-    qsizetype sink = 0;
-    std::vector<double> ms;
-    ms.reserve(kRuns);
-    for (int run = -1; run < kRuns; ++run) { // run -1 warms caches and allocator
-        QElapsedTimer timer;
-        timer.start();
-        const QJsonDocument doc = QJsonDocument::fromJson(body);
-        const HomeData home = HomeData::fromJson(doc.object());
-        const qint64 ns = timer.nsecsElapsed();
-        sink += home.rows.size() + home.sections.size() + home.banners.size();
-        if (run >= 0)
-            ms.push_back(ns / 1e6);
+    QString name = QStringLiteral("generated feed");
+    QByteArray body;
+    if (argc > 1) {
+        name = QString::fromLocal8Bit(argv[1]);
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[1]);
+            return 2;
+        }
+        body = file.readAll();
+    } else {
+        body = homeFeed();
     }
-    std::sort(ms.begin(), ms.end());
-    const double median = (ms[kRuns / 2 - 1] + ms[kRuns / 2]) / 2;
+    const QString snapshot = QString::fromUtf8(body);
 
-    std::printf("home decode (%lld chars): median %.2f ms over %d runs\n",
-        static_cast<long long>(chars), median, kRuns);
+    // Checked once before timing, so a feed that does not decode is reported, not measured.
+    try {
+        HomeData::fromJsonText(body);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s does not decode: %s\n", qPrintable(name), error.what());
+        return 1;
+    }
+
+    velmo::JsonParser parser;
+    simdjson::dom::parser domParser;
+    simdjson::ondemand::parser onDemandParser;
+    const simdjson::padded_string padded(body.constData(), size_t(body.size()));
+
+    // Each task runs a few times in a row, so it meets its own data in the caches as it would
+    // in a loop of its own; the rounds alternate between tasks so that the machine's ups and
+    // downs reach all of them alike. As in the client, the previous feed is still held while
+    // the next one is decoded.
+    QList<double> ours, fromSnapshot, dom, onDemand, qtParse;
+    quint64 sink = 0;
+    HomeData previous;
+    HomeDataPtr previousStored;
+    // task() returns what it made, released after the clock stops.
+    const auto timed = [](QList<double> &into, bool keep, auto &&task) {
+        for (int run = 0; run < kRunsPerRound + 1; ++run) {
+            const double start = cpuMs();
+            [[maybe_unused]] auto made = task();
+            const double ms = cpuMs() - start;
+            if (keep && run > 0) // the first run of a round warms the caches
+                into.append(ms);
+        }
+    };
+    for (int round = -1; round < kRounds; ++round) {
+        const bool keep = round >= 0;
+        timed(ours, keep, [&] {
+            HomeData home = HomeData::fromJsonText(body, &parser);
+            sink += home.rows.size() + home.sections.size() + home.banners.size();
+            std::swap(previous, home);
+            return home;
+        });
+        timed(fromSnapshot, keep, [&] {
+            HomeDataPtr stored = Api::homeFromSnapshot(snapshot, &parser);
+            sink += stored ? stored->rows.size() : 0;
+            std::swap(previousStored, stored);
+            return stored;
+        });
+        timed(dom, keep, [&] { return sink += walk(domParser.parse(padded).value()); });
+        // What the client did before: QJsonDocument alone, without building any record.
+        timed(qtParse, keep, [&] { return QJsonDocument::fromJson(body); });
+        timed(onDemand, keep, [&] {
+            simdjson::ondemand::document document = onDemandParser.iterate(padded).value();
+            return sink += walk(document.get_value().value());
+        });
+    }
+
+    const double oursMedian = bench::median(ours);
+    const double domMedian = bench::median(dom);
+    const double onDemandMedian = bench::median(onDemand);
+    // Times are this thread's processor time.
+    std::printf("home decode %s (%lld bytes, %lld chars): median %.2f ms over %d runs\n",
+        qPrintable(name), static_cast<long long>(body.size()),
+        static_cast<long long>(snapshot.size()), oursMedian, int(ours.size()));
+    std::printf(
+        "home decode from the stored snapshot text: median %.2f ms\n", bench::median(fromSnapshot));
+    std::printf("floor, simdjson parse + walk of the same text: DOM %.2f ms (ratio %.2f), "
+                "on-demand %.2f ms (ratio %.2f); target ratio <= 3\n",
+        domMedian, oursMedian / domMedian, onDemandMedian, oursMedian / onDemandMedian);
+    std::printf("QJsonDocument parse alone (no records): median %.2f ms\n", bench::median(qtParse));
     return sink > 0 ? 0 : 1;
 }

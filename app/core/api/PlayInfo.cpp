@@ -26,7 +26,7 @@ PlayInfo PlayInfo::fromJsonText(QByteArrayView text, const Absolute &absolute, J
                 into = &directUrl;
             if (!into)
                 return false;
-            *into = value.scalar();
+            value.read(*into);
             return true;
         });
         PlayInfo info;

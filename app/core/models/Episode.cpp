@@ -13,7 +13,7 @@ Episode readEpisode(Value &object, Fault &)
         Scalar *into = key == "no" ? &no : key == "ready" ? &ready : key == "vip" ? &vip : nullptr;
         if (!into)
             return false;
-        *into = value.scalar();
+        value.read(*into);
         return true;
     });
     Episode e;

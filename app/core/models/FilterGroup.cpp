@@ -15,7 +15,7 @@ FilterItem readItem(json::Value &object, json::Fault &)
         json::Scalar *into = key == "id" ? &id : key == "name" ? &name : nullptr;
         if (!into)
             return false;
-        *into = value.scalar();
+        value.read(*into);
         return true;
     });
     return FilterItem { json::isMissing(id) ? u"null"_s : json::textForm(id),
@@ -88,7 +88,7 @@ FilterGroup readMarloGroup(json::Value &object, json::Fault &fault)
         json::Scalar *into = member == "key" ? &key : member == "name" ? &name : nullptr;
         if (!into)
             return false;
-        *into = value.scalar();
+        value.read(*into);
         return true;
     });
     fault = std::move(items.fault);

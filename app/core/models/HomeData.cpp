@@ -22,7 +22,7 @@ Announcement readAnnouncement(Value &object, Fault &)
         Scalar *into = key == "title" ? &title : key == "content" ? &content : nullptr;
         if (!into)
             return false;
-        *into = value.scalar();
+        value.read(*into);
         return true;
     });
     return Announcement { textForm(title), textForm(content) };
@@ -44,7 +44,7 @@ Slot<Counts> readCounts(Value &value)
         Scalar *into = key == "movies" ? &movies : key == "episodes" ? &episodes : nullptr;
         if (!into)
             return false;
-        *into = member.scalar();
+        member.read(*into);
         return true;
     });
     out.value = Counts { integer(movies, 0), integer(episodes, 0) };
@@ -107,10 +107,10 @@ BannerItem readBanner(Value &object, Fault &)
     Scalar velmoId, source, img, title, score, kisimLength, isAd;
     object.forEachMember([&](const Key &key, Value &value) {
         Scalar *into = nullptr;
-        if (key == "velmoId")
-            into = &velmoId;
-        else if (key == "source")
+        if (key == "source")
             into = &source;
+        else if (key == "velmoId")
+            into = &velmoId;
         else if (key == "img")
             into = &img;
         else if (key == "title")
@@ -123,11 +123,11 @@ BannerItem readBanner(Value &object, Fault &)
             into = &isAd;
         if (!into)
             return false;
-        *into = value.scalar();
+        value.read(*into);
         return true;
     });
     BannerItem b;
-    applySourceRule(velmoId, source, &b.velmoId, &b.source);
+    applySourceRule(textForm(velmoId), source, &b.velmoId, &b.source);
     b.img = textForm(img);
     b.title = textForm(title);
     b.score = real(score);

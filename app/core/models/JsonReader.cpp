@@ -22,11 +22,6 @@ namespace {
 // Past this much text the working memory (several times the text) is not kept for the next one.
 constexpr size_t kKeptTextBytes = size_t(4) << 20;
 
-bool isJsonSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 std::string_view trimmedRight(std::string_view s)
 {
     while (!s.empty() && isJsonSpace(s.back()))
@@ -110,14 +105,6 @@ bool unescape(const char *p, QString *out)
         }
         run = p;
     }
-}
-
-// Where an unescaped text of a string ends: at its closing quote, or at its first escape.
-const char *plainEnd(const char *p)
-{
-    while (*p != '"' && *p != '\\')
-        ++p;
-    return p;
 }
 
 // A number as QJsonDocument reads one: JSON's grammar, also with nothing after the point ("1.").
@@ -237,6 +224,8 @@ QByteArray compactText(const QJsonObject &object)
 
 void ParserState::load(QByteArrayView text)
 {
+    m_shared.clear();
+    m_decoded.clear();
     const size_t size = size_t(text.size());
     const size_t needed = size + simdjson::SIMDJSON_PADDING;
     if (m_capacity < needed) {
@@ -275,73 +264,34 @@ void ParserState::releaseIfLarge()
     m_capacity = 0;
     m_size = 0;
     m_parser = od::parser();
+    m_shared.clear();
+    m_decoded = {};
 }
 
-Key::Key(od::field &field)
+const QString *ParserState::keepDecoded(QString text)
 {
-    const char *begin = field.key().raw();
-    const char *end = plainEnd(begin);
-    if (*end == '"') {
-        m_utf8 = std::string_view(begin, size_t(end - begin));
-        return;
-    }
-    if (!unescape(begin, &m_decoded))
+    m_decoded.push_back(std::move(text));
+    return &m_decoded.back();
+}
+
+void Key::decode(const char *begin)
+{
+    m_decoded = std::make_unique<Decoded>();
+    if (!unescape(begin, &m_decoded->text))
         syntaxError("bad escape in a name");
-    m_hasDecoded = true;
-    m_storage = m_decoded.toUtf8();
-    m_utf8 = std::string_view(m_storage.constData(), size_t(m_storage.size()));
+    m_decoded->utf8 = m_decoded->text.toUtf8();
+    m_utf8 = std::string_view(m_decoded->utf8.constData(), size_t(m_decoded->utf8.size()));
 }
 
 QString Key::toString() const
 {
-    return m_hasDecoded ? m_decoded : QString::fromUtf8(m_utf8.data(), qsizetype(m_utf8.size()));
+    return m_decoded ? m_decoded->text : QString::fromUtf8(m_utf8.data(), qsizetype(m_utf8.size()));
 }
 
 void Value::enter() const
 {
     if (m_depth >= kMaxDepth)
         syntaxError("nested too deep");
-}
-
-Value::Type Value::type()
-{
-    od::json_type type;
-    check(m_value.type().get(type));
-    switch (type) {
-    case od::json_type::object:
-        return Type::Object;
-    case od::json_type::array:
-        return Type::Array;
-    case od::json_type::string:
-        return Type::Text;
-    case od::json_type::number:
-        return Type::Number;
-    case od::json_type::boolean:
-        return Type::Bool;
-    case od::json_type::null:
-        return Type::Null;
-    }
-    syntaxError("unknown value");
-}
-
-Scalar Value::scalar()
-{
-    switch (type()) {
-    case Type::Text:
-        return readText(true);
-    case Type::Number:
-        return readNumber();
-    case Type::Bool:
-        return Scalar::fromBool(readBool());
-    case Type::Null:
-        readNull();
-        return Scalar::null();
-    case Type::Object:
-    case Type::Array:
-        break;
-    }
-    skip();
-    return Scalar::other();
 }
 
 void Value::skip()
@@ -354,10 +304,10 @@ void Value::skip()
         forEachElement([](Value &element) { element.skip(); });
         return;
     case Type::Text:
-        readText(false);
+        readText(nullptr);
         return;
     case Type::Number:
-        readNumber();
+        readNumber(nullptr);
         return;
     case Type::Bool:
         readBool();
@@ -368,41 +318,65 @@ void Value::skip()
     }
 }
 
-Scalar Value::readText(bool keep)
+void Value::readText(Scalar *out)
 {
-    od::raw_json_string raw;
-    check(m_value.get_raw_json_string().get(raw));
-    const char *begin = raw.raw();
-    const char *end = plainEnd(begin);
-    if (*end == '"')
-        return keep ? Scalar::fromUtf8(std::string_view(begin, size_t(end - begin))) : Scalar();
+    // The token runs from the opening quote to the next structural character: the closing quote
+    // and perhaps white space. The value is left for the iteration to step over.
+    const std::string_view token = trimmedRight(m_value.raw_json_token());
+    if (token.size() < 2 || token.back() != '"')
+        syntaxError("bad string");
+    const std::string_view body = token.substr(1, token.size() - 2);
+    if (!hasBackslash(body)) {
+        if (out) {
+            out->kind = Scalar::Kind::Text;
+            out->utf8 = body;
+            out->decoded = nullptr;
+        }
+        return;
+    }
     QString text;
-    if (!unescape(begin, &text))
+    if (!unescape(body.data(), &text))
         syntaxError("bad escape in a string");
-    return keep ? Scalar::fromText(std::move(text)) : Scalar();
+    if (out) {
+        out->kind = Scalar::Kind::Text;
+        out->decoded = m_state->keepDecoded(std::move(text));
+    }
 }
 
-Scalar Value::readNumber()
+void Value::readNumber(Scalar *out)
 {
-    const std::string_view token = m_value.raw_json_token();
+    if (!out) {
+        // Skipped: only its form matters.
+        if (!isNumberText(trimmedRight(m_value.raw_json_token())))
+            syntaxError("bad number");
+        return;
+    }
+    // Reading a number does not move past it, so its text is still there for the slow paths.
     od::number number;
     const simdjson::error_code error = m_value.get_number().get(number);
-    if (error == simdjson::NUMBER_ERROR)
-        return lenientNumber(token);
-    check(error);
-    switch (number.get_number_type()) {
-    case od::number_type::signed_integer:
-        return Scalar::fromInt(number.get_int64());
-    case od::number_type::unsigned_integer:
-        // Beyond qint64: a double, as QJsonDocument reads it.
-        return Scalar::fromDouble(double(number.get_uint64()));
-    case od::number_type::floating_point_number:
-        break;
+    Scalar read;
+    if (error == simdjson::NUMBER_ERROR) {
+        read = lenientNumber(m_value.raw_json_token());
+    } else {
+        check(error);
+        switch (number.get_number_type()) {
+        case od::number_type::signed_integer:
+            read = Scalar::fromInt(number.get_int64());
+            break;
+        case od::number_type::unsigned_integer:
+            // Beyond qint64: a double, as QJsonDocument reads it.
+            read = Scalar::fromDouble(double(number.get_uint64()));
+            break;
+        case od::number_type::floating_point_number: {
+            const double d = number.get_double();
+            read = d == 0 && underflowed(trimmedRight(m_value.raw_json_token()))
+                ? Scalar::other()
+                : Scalar::fromDouble(d);
+            break;
+        }
+        }
     }
-    const double d = number.get_double();
-    if (d == 0 && underflowed(trimmedRight(token)))
-        return Scalar::other();
-    return Scalar::fromDouble(d);
+    *out = read;
 }
 
 bool Value::readBool()
@@ -464,7 +438,7 @@ void Document::refuseRoot(Value::Type type)
         od::value root;
         check(m_document.get_value().get(root));
         int count = 0;
-        Value(root, 0).forEachElement([&count](Value &element) {
+        Value(root, 0, m_state).forEachElement([&count](Value &element) {
             ++count;
             element.skip();
         });
@@ -475,7 +449,7 @@ void Document::refuseRoot(Value::Type type)
     }
     od::value root;
     check(m_document.get_value().get(root));
-    Value(root, 0).skip();
+    Value(root, 0, m_state).skip();
     finish();
     throw DecodeError(QString(), QStringLiteral("not an object"));
 }

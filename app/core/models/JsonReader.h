@@ -16,6 +16,7 @@
 #include "core/models/DecodeError.h"
 #include "core/models/JsonParser.h"
 #include "core/models/JsonValues.h"
+#include "core/models/SharedTexts.h"
 
 #include <QAnyStringView>
 #include <QByteArray>
@@ -26,6 +27,10 @@
 
 #include <simdjson.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -47,6 +52,52 @@ struct Slot {
     T value {};
     Fault fault;
 };
+
+inline bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether the bytes hold a backslash, eight at a time: the texts are mostly short, and a library
+// call costs more than the scan.
+inline bool hasBackslash(std::string_view s)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    constexpr uint64_t backslashes = ones * uint64_t('\\');
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, s.data() + i, 8);
+        const uint64_t x = chunk ^ backslashes;
+        if ((x - ones) & ~x & highs)
+            return true;
+    }
+    for (; i < s.size(); ++i) {
+        if (s[i] == '\\')
+            return true;
+    }
+    return false;
+}
+
+// The first quote or backslash from p on, eight bytes at a time. The structural index has made
+// sure a closing quote follows, and the padding behind the text makes reading past it safe.
+inline const char *quoteOrBackslash(const char *p)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    for (;; p += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        const uint64_t quotes = chunk ^ (ones * uint64_t('"'));
+        const uint64_t backslashes = chunk ^ (ones * uint64_t('\\'));
+        // The lowest flagged byte is exact; bytes above it may be flagged wrongly.
+        const uint64_t hits
+            = ((quotes - ones) & ~quotes & highs) | ((backslashes - ones) & ~backslashes & highs);
+        if (hits)
+            return p + (std::countr_zero(hits) >> 3);
+    }
+}
 
 [[noreturn]] void syntaxError(const char *what);
 [[noreturn]] void syntaxError(simdjson::error_code error);
@@ -70,6 +121,20 @@ public:
     // Gives back the memory of an unusually large text.
     void releaseIfLarge();
 
+    // textForm() with one shared QString for each distinct text or integer, for the fields whose
+    // values repeat across a feed (types, regions, years, sources): far fewer allocations, and
+    // the records share their copies.
+    QString sharedText(const Scalar &value)
+    {
+        if (value.kind == Scalar::Kind::Text && !value.decoded)
+            return m_shared.text(value.utf8);
+        if (value.kind == Scalar::Kind::Int)
+            return m_shared.number(value.integer);
+        return textForm(value);
+    }
+    // Keeps a text decoded from escapes for as long as the text being read.
+    const QString *keepDecoded(QString text);
+
 private:
     void load(QByteArrayView text);
     simdjson::error_code parse(od::document *document);
@@ -78,23 +143,61 @@ private:
     std::unique_ptr<char[]> m_buffer;
     size_t m_capacity = 0;
     size_t m_size = 0;
+    // Keys point into m_buffer: emptied whenever it is refilled.
+    SharedTexts m_shared;
+    std::deque<QString> m_decoded;
 };
 
 // A member's name. Not copied: it may point into storage of its own.
 class Key {
 public:
-    explicit Key(od::field &field);
+    explicit Key(od::field &field)
+    {
+        const char *begin = field.key().raw();
+        const char *end = quoteOrBackslash(begin);
+        if (*end == '"')
+            m_utf8 = std::string_view(begin, size_t(end - begin));
+        else
+            decode(begin);
+    }
     Key(const Key &) = delete;
     Key &operator=(const Key &) = delete;
 
-    bool operator==(std::string_view name) const { return m_utf8 == name; }
+    // Names are compared a few hundred thousand times per feed: a word at a time, inline.
+    template<size_t N>
+    bool operator==(const char (&name)[N]) const
+    {
+        constexpr size_t n = N - 1;
+        if (m_utf8.size() != n)
+            return false;
+        const char *p = m_utf8.data();
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, p + i, 8);
+            std::memcpy(&b, name + i, 8);
+            if (a != b)
+                return false;
+        }
+        for (; i < n; ++i) {
+            if (p[i] != name[i])
+                return false;
+        }
+        return true;
+    }
+    size_t size() const { return m_utf8.size(); }
     QString toString() const;
 
 private:
+    struct Decoded {
+        QString text;
+        QByteArray utf8;
+    };
+
+    void decode(const char *begin);
+
     std::string_view m_utf8;
-    QByteArray m_storage;
-    QString m_decoded;
-    bool m_hasDecoded = false;
+    std::unique_ptr<Decoded> m_decoded;
 };
 
 // One value of the text, read once: by scalar(), by walking its members or elements, or by
@@ -103,17 +206,69 @@ class Value {
 public:
     enum class Type { Object, Array, Text, Number, Bool, Null };
 
-    Value(od::value value, int depth)
+    Value(od::value value, int depth, ParserState *state)
         : m_value(value)
         , m_depth(depth)
+        , m_state(state)
     {
     }
 
-    Type type();
-    // Any value as the lenient rules see it; lists and objects are checked and read as other.
-    Scalar scalar();
-    void skip();
+    Type type()
+    {
+        od::json_type type;
+        check(m_value.type().get(type));
+        switch (type) {
+        case od::json_type::object:
+            return Type::Object;
+        case od::json_type::array:
+            return Type::Array;
+        case od::json_type::string:
+            return Type::Text;
+        case od::json_type::number:
+            return Type::Number;
+        case od::json_type::boolean:
+            return Type::Bool;
+        case od::json_type::null:
+            break;
+        }
+        return Type::Null;
+    }
 
+    // Any value as the lenient rules see it; lists and objects are checked and read as other.
+    // Written in place: a feed has tens of thousands of them.
+    void read(Scalar &out)
+    {
+        switch (type()) {
+        case Type::Text:
+            readText(&out);
+            return;
+        case Type::Number:
+            readNumber(&out);
+            return;
+        case Type::Bool:
+            out.kind = Scalar::Kind::Bool;
+            out.boolean = readBool();
+            return;
+        case Type::Null:
+            readNull();
+            out.kind = Scalar::Kind::Null;
+            return;
+        case Type::Object:
+        case Type::Array:
+            break;
+        }
+        skip();
+        out.kind = Scalar::Kind::Other;
+    }
+    Scalar scalar()
+    {
+        Scalar s;
+        read(s);
+        return s;
+    }
+    // The text form of a value that repeats across the text (see ParserState::sharedText).
+    QString sharedText() { return m_state->sharedText(scalar()); }
+    void skip();
     // visit(const Key &, Value &) -> bool for every member of an object, in order; a member the
     // visitor does not take (false) is skipped.
     template<typename Visit>
@@ -124,13 +279,15 @@ public:
 
 private:
     void enter() const;
-    Scalar readText(bool keep);
-    Scalar readNumber();
+    // Null out: only checked.
+    void readText(Scalar *out);
+    void readNumber(Scalar *out);
     bool readBool();
     void readNull();
 
     od::value m_value;
     int m_depth;
+    ParserState *m_state;
 };
 
 // A whole text being read. Construction indexes it (JsonSyntaxError when that fails).
@@ -179,7 +336,7 @@ void Value::forEachMember(Visit &&visit)
         od::field field;
         check(std::move(member).get(field));
         const Key key(field);
-        Value value(field.value(), m_depth + 1);
+        Value value(field.value(), m_depth + 1, m_state);
         if (!visit(key, value))
             value.skip();
     }
@@ -194,7 +351,7 @@ void Value::forEachElement(Visit &&visit)
     for (auto element : array) {
         od::value item;
         check(std::move(element).get(item));
-        Value value(item, m_depth + 1);
+        Value value(item, m_depth + 1, m_state);
         visit(value);
     }
 }
@@ -255,7 +412,7 @@ Slot<T> Document::readObjectKeepingFault(Read &&read)
         refuseRoot(type);
     od::value root;
     check(m_document.get_value().get(root));
-    Value value(root, 0);
+    Value value(root, 0, m_state);
     Slot<T> slot;
     slot.value = read(value, slot.fault);
     finish();

@@ -2,8 +2,10 @@
 
 #include "core/models/CatalogueSource.h"
 
+#include <QByteArrayView>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -25,13 +27,19 @@ bool isAsciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// parseDecimalInt() for texts without escapes; only ASCII, so QChar's white space is the same.
-bool parseAsciiDecimalInt(std::string_view s, int *out)
+std::string_view trimmedAscii(std::string_view s)
 {
     while (!s.empty() && isAsciiSpace(s.front()))
         s.remove_prefix(1);
     while (!s.empty() && isAsciiSpace(s.back()))
         s.remove_suffix(1);
+    return s;
+}
+
+// parseDecimalInt() for texts without escapes; only ASCII, so QChar's white space is the same.
+bool parseAsciiDecimalInt(std::string_view s, int *out)
+{
+    s = trimmedAscii(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
         negative = s.front() == '-';
@@ -66,45 +74,18 @@ bool isAscii(std::string_view s)
 
 } // namespace
 
-Scalar Scalar::fromBool(bool b)
-{
-    Scalar s = ofKind(Kind::Bool);
-    s.boolean = b;
-    return s;
-}
-
-Scalar Scalar::fromInt(qint64 i)
-{
-    Scalar s = ofKind(Kind::Int);
-    s.integer = i;
-    return s;
-}
-
-Scalar Scalar::fromDouble(double d)
-{
-    Scalar s = ofKind(Kind::Double);
-    s.real = d;
-    return s;
-}
-
-Scalar Scalar::fromUtf8(std::string_view bytes)
-{
-    Scalar s = ofKind(Kind::Text);
-    s.utf8 = bytes;
-    return s;
-}
-
-Scalar Scalar::fromText(QString text)
-{
-    Scalar s = ofKind(Kind::Text);
-    s.decoded = std::move(text);
-    s.hasDecoded = true;
-    return s;
-}
-
 QString Scalar::text() const
 {
-    return hasDecoded ? decoded : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return decoded ? *decoded : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+QString decimalText(qint64 value)
+{
+    // The same digits as QString::number(), without its locale machinery: a feed has thousands.
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    Q_UNUSED(error);
+    return QString::fromLatin1(digits, end - digits);
 }
 
 QString textForm(const Scalar &v)
@@ -113,11 +94,11 @@ QString textForm(const Scalar &v)
     case Scalar::Kind::Text:
         return v.text();
     case Scalar::Kind::Int:
-        return QString::number(v.integer);
+        return decimalText(v.integer);
     case Scalar::Kind::Double: {
         qint64 i;
         if (integralValue(v.real, &i))
-            return QString::number(i);
+            return decimalText(i);
         return QString::number(v.real, 'g', QLocale::FloatingPointShortest);
     }
     case Scalar::Kind::Bool:
@@ -170,7 +151,7 @@ int integer(const Scalar &v, int fallback)
     }
     case Scalar::Kind::Text: {
         int parsed;
-        if (!v.hasDecoded && isAscii(v.utf8))
+        if (!v.decoded && isAscii(v.utf8))
             return parseAsciiDecimalInt(v.utf8, &parsed) ? parsed : fallback;
         return parseDecimalInt(v.text(), &parsed) ? parsed : fallback;
     }
@@ -189,7 +170,21 @@ double real(const Scalar &v, double fallback)
         return v.real;
     case Scalar::Kind::Text: {
         bool ok = false;
-        const double d = v.text().toDouble(&ok);
+        double d = 0;
+        if (!v.decoded && isAscii(v.utf8)) {
+            // The same parse as QString::toDouble() without making the QString. A plain number
+            // is read by from_chars (correctly rounded, like Qt); anything else by Qt, except a
+            // text of nothing but white space, which reads differently there.
+            const std::string_view trimmed = trimmedAscii(v.utf8);
+            const char *end = trimmed.data() + trimmed.size();
+            const auto [stop, error] = std::from_chars(trimmed.data(), end, d);
+            if (!trimmed.empty() && stop == end)
+                ok = error == std::errc();
+            else if (!trimmed.empty())
+                d = QByteArrayView(trimmed.data(), qsizetype(trimmed.size())).toDouble(&ok);
+        } else {
+            d = v.text().toDouble(&ok);
+        }
         return ok && std::isfinite(d) ? d : fallback;
     }
     default:
@@ -197,25 +192,39 @@ double real(const Scalar &v, double fallback)
     }
 }
 
+// Shared copies, so that a title's source costs no allocation of its own.
 QString marloSource()
 {
-    return kMarloSource;
+    static const QString word = kMarloSource;
+    return word;
 }
 
 QString velmoSource()
 {
-    return kVelmoSource;
+    static const QString word = kVelmoSource;
+    return word;
 }
 
-void applySourceRule(const Scalar &idValue, const Scalar &sourceValue, QString *id, QString *source)
+void applySourceRule(QString id, const Scalar &sourceValue, QString *outId, QString *outSource)
 {
-    *id = textForm(idValue);
-    *source = textForm(sourceValue);
-    const bool prefixed = isMarloId(*id);
-    if (source->isEmpty())
-        *source = prefixed ? marloSource() : velmoSource();
-    if (!prefixed && *source == marloSource())
-        id->prepend(kMarloIdPrefix);
+    // The two catalogues' own words come as the shared literals, not as a copy per title.
+    const auto is = [&sourceValue](QLatin1String word) {
+        return sourceValue.utf8 == std::string_view(word.data(), size_t(word.size()));
+    };
+    QString source;
+    if (sourceValue.kind == Scalar::Kind::Text && !sourceValue.decoded && is(kMarloSource))
+        source = marloSource();
+    else if (sourceValue.kind == Scalar::Kind::Text && !sourceValue.decoded && is(kVelmoSource))
+        source = velmoSource();
+    else
+        source = textForm(sourceValue);
+    const bool prefixed = isMarloId(id);
+    if (source.isEmpty())
+        source = prefixed ? marloSource() : velmoSource();
+    if (!prefixed && source == marloSource())
+        id.prepend(kMarloIdPrefix);
+    *outId = std::move(id);
+    *outSource = std::move(source);
 }
 
 } // namespace velmo::json

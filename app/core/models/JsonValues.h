@@ -9,8 +9,9 @@
 
 namespace velmo::json {
 
-// One member's value as the rules see it. Texts without escapes stay a view into the text being
-// read; lists, objects and numbers that cannot be represented are all just "other".
+// One member's value as the rules see it. Lists, objects and numbers that cannot be represented
+// are all just "other". Trivially copied: a text is a view of the raw bytes between its quotes
+// when it has no escapes, else a pointer to its decoded form, both owned by the reader.
 struct Scalar {
     enum class Kind : unsigned char { Absent, Null, Bool, Int, Double, Text, Other };
 
@@ -18,11 +19,8 @@ struct Scalar {
     bool boolean = false;
     qint64 integer = 0;
     double real = 0;
-    // A text is either the raw bytes between its quotes (no escapes) or, when it had escapes,
-    // already decoded into `decoded`.
     std::string_view utf8;
-    QString decoded;
-    bool hasDecoded = false;
+    const QString *decoded = nullptr;
 
     static Scalar ofKind(Kind k)
     {
@@ -32,13 +30,25 @@ struct Scalar {
     }
     static Scalar null() { return ofKind(Kind::Null); }
     static Scalar other() { return ofKind(Kind::Other); }
-    static Scalar fromBool(bool b);
-    static Scalar fromInt(qint64 i);
-    static Scalar fromDouble(double d);
-    static Scalar fromUtf8(std::string_view bytes);
-    static Scalar fromText(QString text);
+    static Scalar fromBool(bool b)
+    {
+        Scalar s = ofKind(Kind::Bool);
+        s.boolean = b;
+        return s;
+    }
+    static Scalar fromInt(qint64 i)
+    {
+        Scalar s = ofKind(Kind::Int);
+        s.integer = i;
+        return s;
+    }
+    static Scalar fromDouble(double d)
+    {
+        Scalar s = ofKind(Kind::Double);
+        s.real = d;
+        return s;
+    }
 
-    bool isText() const { return kind == Kind::Text; }
     QString text() const;
 };
 
@@ -46,6 +56,9 @@ inline bool isMissing(const Scalar &v)
 {
     return v.kind == Scalar::Kind::Absent || v.kind == Scalar::Kind::Null;
 }
+
+// An integer's decimal text, as QString::number() writes it.
+QString decimalText(qint64 value);
 
 // A string unchanged, a number as decimal text (integral values without a fraction), true and
 // false as words. Absent, null, lists, objects and numbers that cannot be represented give the
@@ -91,7 +104,7 @@ QString marloSource();
 QString velmoSource();
 
 // Titles of the second catalogue must carry a "t" id: requests are routed by that prefix.
-void applySourceRule(
-    const Scalar &idValue, const Scalar &sourceValue, QString *id, QString *source);
+// id is the id member's text form.
+void applySourceRule(QString id, const Scalar &source, QString *outId, QString *outSource);
 
 } // namespace velmo::json

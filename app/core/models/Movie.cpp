@@ -8,63 +8,88 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace json {
 
-Movie readMovie(Value &object, Fault &)
+namespace {
+
+void fillMovie(Movie &m, Value &object)
 {
-    Scalar id, source, name, velmoName, img, imgSrc, turiName, rayunName, yilName, notes, score,
-        kisimLength, episodesCount, plays, likes, vip;
+    Scalar source, id, name, velmoName, img, imgSrc, score, kisimLength, episodesCount, plays,
+        likes, vip;
     object.forEachMember([&](const Key &key, Value &value) {
+        // By length first: a feed holds thousands of titles of a dozen members each.
         Scalar *into = nullptr;
-        if (key == "id")
-            into = &id;
-        else if (key == "name")
-            into = &name;
-        else if (key == "img")
-            into = &img;
-        else if (key == "source")
-            into = &source;
-        else if (key == "score")
-            into = &score;
-        else if (key == "kisimLength")
-            into = &kisimLength;
-        else if (key == "turiName")
-            into = &turiName;
-        else if (key == "rayunName")
-            into = &rayunName;
-        else if (key == "yilName")
-            into = &yilName;
-        else if (key == "notes")
-            into = &notes;
-        else if (key == "plays")
-            into = &plays;
-        else if (key == "likes")
-            into = &likes;
-        else if (key == "vip")
-            into = &vip;
-        else if (key == "velmo_name")
-            into = &velmoName;
-        else if (key == "img_src")
-            into = &imgSrc;
-        else if (key == "episodesCount")
-            into = &episodesCount;
-        if (!into)
-            return false;
-        *into = value.scalar();
-        return true;
+        QString *text = nullptr;
+        switch (key.size()) {
+        case 2:
+            into = key == "id" ? &id : nullptr;
+            break;
+        case 3:
+            into = key == "img" ? &img : key == "vip" ? &vip : nullptr;
+            break;
+        case 4:
+            into = key == "name" ? &name : nullptr;
+            break;
+        case 5:
+            into = key == "score" ? &score
+                : key == "plays"  ? &plays
+                : key == "likes"  ? &likes
+                                  : nullptr;
+            text = key == "notes" ? &m.notes : nullptr;
+            break;
+        case 6:
+            into = key == "source" ? &source : nullptr;
+            break;
+        case 7:
+            into = key == "img_src" ? &imgSrc : nullptr;
+            text = key == "yilName" ? &m.yilName : nullptr;
+            break;
+        case 8:
+            text = key == "turiName" ? &m.turiName : nullptr;
+            break;
+        case 9:
+            text = key == "rayunName" ? &m.rayunName : nullptr;
+            break;
+        case 10:
+            into = key == "velmo_name" ? &velmoName : nullptr;
+            break;
+        case 11:
+            into = key == "kisimLength" ? &kisimLength : nullptr;
+            break;
+        case 13:
+            into = key == "episodesCount" ? &episodesCount : nullptr;
+            break;
+        default:
+            break;
+        }
+        if (into)
+            value.read(*into);
+        else if (text)
+            *text = value.sharedText();
+        return into || text;
     });
 
-    Movie m;
-    applySourceRule(id, source, &m.id, &m.source);
+    applySourceRule(textForm(id), source, &m.id, &m.source);
     m.name = textForm(preferred(name, velmoName));
     m.img = textForm(preferred(img, imgSrc));
-    m.turiName = textForm(turiName);
-    m.rayunName = textForm(rayunName);
-    m.yilName = textForm(yilName);
-    m.notes = textForm(notes);
     m.score = real(score);
     m.kisimLength = integer(preferred(kisimLength, episodesCount), 1);
     m.plays = integer(plays, 0);
     m.likes = integer(likes, 0);
     m.vip = isTrueOrOne(vip);
+}
+
+} // namespace
+
+Movie readMovie(Value &object, Fault &)
+{
+    Movie m;
+    fillMovie(m, object);
+    return m;
+}
+
+MoviePtr readSharedMovie(Value &object, Fault &)
+{
+    auto m = std::make_shared<Movie>();
+    fillMovie(*m, object);
     return m;
 }
 

@@ -28,7 +28,7 @@ MoviePage MoviePage::fromJsonText(QByteArrayView text, int requestedPage, JsonPa
                                                : nullptr;
             if (!into)
                 return false;
-            *into = value.scalar();
+            value.read(*into);
             return true;
         });
         fault = std::move(items.fault);

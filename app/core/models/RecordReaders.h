@@ -7,8 +7,6 @@
 #include "core/models/JsonReader.h"
 #include "core/models/Movie.h"
 
-#include <memory>
-
 namespace velmo::json {
 
 // Titles and episodes never fail; the fault is there for the list readers' sake.
@@ -17,9 +15,6 @@ Episode readEpisode(Value &object, Fault &fault);
 BannerItem readBanner(Value &object, Fault &fault);
 HomeRow readHomeRow(Value &object, Fault &fault);
 
-inline MoviePtr readSharedMovie(Value &object, Fault &fault)
-{
-    return std::make_shared<const Movie>(readMovie(object, fault));
-}
+MoviePtr readSharedMovie(Value &object, Fault &fault);
 
 } // namespace velmo::json
