@@ -120,6 +120,9 @@ private slots:
     void rawRetry_data();
     void rawRetry();
 
+    void answerThatIsNotJsonIsRetried_data();
+    void answerThatIsNotJsonIsRetried();
+
     void concurrentCallsShareOneRequest_data();
     void concurrentCallsShareOneRequest();
     void failureIsNotStored();
@@ -249,6 +252,39 @@ void TestApi::rawRetry()
     }
     if (attempts == 2)
         QVERIFY2(elapsed >= 600, qPrintable(QStringLiteral("retried after %1 ms").arg(elapsed)));
+}
+
+void TestApi::answerThatIsNotJsonIsRetried_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("broken");
+
+    QTest::newRow("home, a page") << "home" << kHomeBody << QByteArray("<html>");
+    QTest::newRow("home, cut off") << "home" << kHomeBody << kHomeBody.left(40);
+    QTest::newRow("listing, two values") << "movies" << kPageBody << QByteArray("{} {}");
+    QTest::newRow("detail, a bad literal")
+        << "detail" << kDetailBody << QByteArray(R"({"movie":nul})");
+    QTest::newRow("play, empty") << "play" << kPlayBody << QByteArray();
+}
+
+void TestApi::answerThatIsNotJsonIsRetried()
+{
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, broken);
+
+    // The body is not JSON at all: a failed transfer, asked once more, unlike an answer of the
+    // wrong shape.
+    RawServer server;
+    server.script.enqueue(RawServer::respond(200, broken));
+    server.script.enqueue(RawServer::respond(200, answer));
+    ApiSettings settings = fastSettings();
+    settings.retryDelay = 10ms;
+    Rig rig(server.origin(), settings);
+    const Outcome<bool> out = run(callOperation(rig.api, operation));
+    QVERIFY2(out.ok(), out.describe());
+    QCOMPARE(server.requests.size(), 2);
 }
 
 void TestApi::concurrentCallsShareOneRequest_data()
@@ -600,6 +636,15 @@ void TestApi::playFields_data()
     QTest::newRow("kind as number") << QByteArray(R"({"type":5})") << 1 << ""
                                     << "5"
                                     << "";
+    QTest::newRow("count of 100001 digits")
+        << QByteArray("{\"episodeCount\":" + QByteArray(100001, '7') + ",\"url\":\"/a\"}") << 1
+        << "{o}/a"
+        << ""
+        << "";
+    QTest::newRow("numbers beyond a double")
+        << QByteArray(R"({"episodeCount":-1e999,"type":1e999,"directUrl":2e999})") << 1 << ""
+        << ""
+        << "";
 }
 
 void TestApi::playFields()
@@ -850,6 +895,11 @@ void TestApi::homeSnapshot_data()
     QTest::newRow("not an object") << true << "[]" << false;
     QTest::newRow("wrong structure") << true << R"({"stats":3})" << false;
     QTest::newRow("a stored feed") << true << QString::fromUtf8(kHomeBody) << true;
+    QTest::newRow("a stored feed with a 100001-digit number")
+        << true
+        << QString::fromUtf8(kHomeBody).replace(
+               u"\"episodes\":34"_s, u"\"episodes\":"_s + QString(100001, u'9'))
+        << true;
 }
 
 void TestApi::homeSnapshot()

@@ -78,6 +78,10 @@ private slots:
     void filtersKeepGroupsBeforeFailure();
     void structuralFailures_data();
     void structuralFailures();
+    void unrepresentableNumbers_data();
+    void unrepresentableNumbers();
+    void jsonText_data();
+    void jsonText();
 };
 
 void TestModels::sourceRule_data()
@@ -716,6 +720,167 @@ void TestModels::structuralFailures()
         return;
     }
     QFAIL("decoded without an error");
+}
+
+void TestModels::unrepresentableNumbers_data()
+{
+    QTest::addColumn<QByteArray>("number");
+    // The text a representable number reads as; empty for one that cannot be represented.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("real");
+    QTest::addColumn<int>("kisimLength");
+
+    QTest::newRow("100001 digits") << QByteArray(100001, '9') << QString() << 0.0 << 1;
+    QTest::newRow("beyond a double") << QByteArray("1e400") << QString() << 0.0 << 1;
+    QTest::newRow("negative beyond a double") << QByteArray("-1e400") << QString() << 0.0 << 1;
+    QTest::newRow("too small for a double") << QByteArray("1e-400") << QString() << 0.0 << 1;
+    QTest::newRow("too small, many digits")
+        << QByteArray("0." + QByteArray(400, '0') + '1') << QString() << 0.0 << 1;
+    QTest::newRow("too many digits for an integer, still a double")
+        << QByteArray("1" + QByteArray(24, '0')) << "1e+24" << 1e24 << 1;
+    QTest::newRow("beyond 64 bits, still a double")
+        << QByteArray("18446744073709551616") << "18446744073709552000" << 18446744073709551616.0
+        << 1;
+    QTest::newRow("zero written long") << QByteArray("0.0e-999") << "0" << 0.0 << 0;
+}
+
+void TestModels::unrepresentableNumbers()
+{
+    QFETCH(QByteArray, number);
+    QFETCH(QString, text);
+    QFETCH(double, real);
+    QFETCH(int, kisimLength);
+
+    // A value that cannot be represented is one of the wrong kind: every field takes its default.
+    const Movie movie = Movie::fromJsonText("{\"id\":" + number + ",\"name\":" + number
+        + ",\"velmo_name\":\"B\",\"turiName\":" + number + ",\"score\":" + number
+        + ",\"kisimLength\":" + number + ",\"plays\":" + number + ",\"vip\":" + number + '}');
+    QCOMPARE(movie.id, text);
+    QCOMPARE(movie.source, u"velmo"_s);
+    QCOMPARE(movie.name, text); // present, so the alternative is not taken
+    QCOMPARE(movie.turiName, text);
+    QCOMPARE(movie.score, real);
+    QCOMPARE(movie.kisimLength, kisimLength);
+    QCOMPARE(movie.plays, 0);
+    QVERIFY(!movie.vip);
+
+    // The rest of a feed is unharmed.
+    const HomeData home = HomeData::fromJsonText(R"({"stats":{"movies":)" + number
+        + R"(,"episodes":5},"rows":[{"name":"r","items":[{"id":1,"likes":)" + number + "}]}]}");
+    QCOMPARE(home.totalMovies, 0);
+    QCOMPARE(home.totalEpisodes, 5);
+    QCOMPARE(home.rows.size(), 1);
+    QCOMPARE(home.rows[0].items.size(), 1);
+    QCOMPARE(home.rows[0].items[0]->likes, 0);
+
+    // Where a list or an object is required, it is the same mismatch as any other scalar.
+    for (const auto &[body, member] :
+        { std::pair { QByteArray("{\"rows\":" + number + '}'), u"rows"_s },
+            std::pair { QByteArray("{\"rows\":[" + number + "]}"), u"rows[0]"_s },
+            std::pair { QByteArray("{\"stats\":" + number + '}'), u"stats"_s } }) {
+        try {
+            HomeData::fromJsonText(body);
+            QFAIL("decoded without an error");
+        } catch (const DecodeError &e) {
+            QCOMPARE(e.member(), member);
+        }
+    }
+}
+
+void TestModels::jsonText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // "name" of a title, "rows" of a feed (their count), or "syntax" / "shape: MEMBER" failures.
+    QTest::addColumn<QString>("decoder");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF{\"name\":\"a\"}") << "name"
+                                     << "a";
+    QTest::newRow("raw control characters in a string")
+        << QByteArray("{\"name\":\"a\tb\nc\x01\"}") << "name" << u"a\tb\nc\u0001"_s;
+    QTest::newRow("escape of an unpaired surrogate")
+        << QByteArray(R"({"name":"a\ud800b"})") << "name" << (u"a"_s + QChar(0xD800) + u"b"_s);
+    QTest::newRow("escaped pair") << QByteArray(R"({"name":"\ud83c\udfac\n\"\/"})") << "name"
+                                  << u"🎬\n\"/"_s;
+    QTest::newRow("escaped member name")
+        << QByteArray(R"({"n\u0061me":"a","\u006eame2":"b"})") << "name"
+        << "a";
+    QTest::newRow("number with nothing after the point")
+        << QByteArray(R"({"name":5.,"kisimLength":3.})") << "name"
+        << "5";
+    QTest::newRow("repeated member: the last counts")
+        << QByteArray(R"({"name":"a","name":"b"})") << "name"
+        << "b";
+    QTest::newRow("unused members are read too")
+        << QByteArray(R"({"x":[{"y":[1,-2.5e3,true,false,null,"\u0041"]}],"name":"a"})") << "name"
+        << "a";
+    QTest::newRow("repeated list: a broken first one does not count")
+        << QByteArray(R"({"rows":[1],"rows":[{}]})") << "rows"
+        << "1";
+    QTest::newRow("repeated list: a broken last one does")
+        << QByteArray(R"({"rows":[{}],"rows":5})") << "rows"
+        << "shape: rows";
+    QTest::newRow("not JSON wins over a wrong shape")
+        << QByteArray(R"({"rows":[1],"x":tru})") << "rows"
+        << "syntax";
+    QTest::newRow("cut off") << QByteArray(R"({"rows":[{"items":[{}]})") << "rows"
+                             << "syntax";
+    QTest::newRow("two values") << QByteArray("{} {}") << "rows"
+                                << "syntax";
+    QTest::newRow("garbage after the value") << QByteArray("{}x") << "rows"
+                                             << "syntax";
+    QTest::newRow("empty") << QByteArray() << "rows"
+                           << "syntax";
+    QTest::newRow("a list") << QByteArray("[{}]") << "rows"
+                            << "shape: ";
+    QTest::newRow("a string") << QByteArray(R"("x")") << "rows"
+                              << "shape: ";
+    QTest::newRow("a number") << QByteArray(" 7 ") << "rows"
+                              << "shape: ";
+    QTest::newRow("two scalars") << QByteArray("1 2") << "rows"
+                                 << "syntax";
+    QTest::newRow("a cut-off list") << QByteArray("[1,") << "rows"
+                                    << "syntax";
+    QTest::newRow("bad escape") << QByteArray(R"({"name":"\x"})") << "name"
+                                << "syntax";
+    QTest::newRow("bad literal in an unused member")
+        << QByteArray(R"({"zzz":nul,"name":"a"})") << "name"
+        << "syntax";
+    QTest::newRow("bad number in an unused member")
+        << QByteArray(R"({"zzz":01,"name":"a"})") << "name"
+        << "syntax";
+    QTest::newRow("not UTF-8") << QByteArray("{\"name\":\"\xff\"}") << "name"
+                               << "syntax";
+    QTest::newRow("trailing comma") << QByteArray(R"({"name":"a",})") << "name"
+                                    << "syntax";
+    QTest::newRow("500 levels deep")
+        << QByteArray("{\"x\":" + QByteArray(500, '[') + QByteArray(500, ']') + ",\"name\":\"a\"}")
+        << "name"
+        << "a";
+    QTest::newRow("100000 levels deep")
+        << QByteArray("{\"x\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}") << "name"
+        << "syntax";
+}
+
+void TestModels::jsonText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, decoder);
+    QFETCH(QString, expected);
+
+    try {
+        QString got;
+        if (decoder == u"name")
+            got = Movie::fromJsonText(text).name;
+        else
+            got = QString::number(HomeData::fromJsonText(text).rows.size());
+        QCOMPARE(got, expected);
+    } catch (const JsonSyntaxError &e) {
+        QVERIFY2(expected == u"syntax", e.what());
+        QVERIFY(e.member().isEmpty());
+    } catch (const DecodeError &e) {
+        QCOMPARE(u"shape: "_s + e.member(), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestModels)
