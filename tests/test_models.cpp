@@ -841,8 +841,19 @@ void TestModels::jsonText_data()
                                  << "syntax";
     QTest::newRow("a cut-off list") << QByteArray("[1,") << "rows"
                                     << "syntax";
-    QTest::newRow("bad escape") << QByteArray(R"({"name":"\x"})") << "name"
-                                << "syntax";
+    QTest::newRow("unknown escapes stand for their character")
+        << QByteArray(R"({"name":"\x\]"})") << "name"
+        << "x]";
+    QTest::newRow("backslash before a raw control character")
+        << QByteArray("{\"name\":\"a\\\tb\"}") << "name" << u"a\tb"_s;
+    QTest::newRow("backslash before a letter beyond ASCII")
+        << QByteArray("{\"name\":\"\\\xD9\x82\"}") << "name"
+        << "syntax";
+    QTest::newRow("backslash before a byte that is not UTF-8")
+        << QByteArray("{\"name\":\"\\\xDC\\\\\"}") << "name"
+        << "syntax";
+    QTest::newRow("bad hex in an escape") << QByteArray(R"({"name":"\u12g4"})") << "name"
+                                          << "syntax";
     QTest::newRow("bad literal in an unused member")
         << QByteArray(R"({"zzz":nul,"name":"a"})") << "name"
         << "syntax";

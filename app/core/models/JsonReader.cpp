@@ -40,9 +40,10 @@ int hexDigit(char c)
     return -1;
 }
 
-// The rest of a string after its opening quote, up to its closing quote, with JSON's escapes
-// decoded. A \u escape of an unpaired surrogate is kept as that code unit, as QJsonDocument keeps
-// it. The structural index has already made sure the closing quote exists and the bytes are UTF-8.
+// The rest of a string after its opening quote, up to its closing quote, with its escapes
+// decoded as QJsonDocument decodes them: a \u escape of an unpaired surrogate is kept as that
+// code unit, and a backslash before any other ASCII character stands for that character. The
+// structural index has already made sure the closing quote exists and the bytes are UTF-8.
 bool unescape(const char *p, QString *out)
 {
     const char *run = p;
@@ -101,7 +102,11 @@ bool unescape(const char *p, QString *out)
             break;
         }
         default:
-            return false;
+            // QJsonDocument takes any other ASCII character after a backslash as itself.
+            if (static_cast<unsigned char>(p[-1]) >= 0x80)
+                return false;
+            out->append(QLatin1Char(p[-1]));
+            break;
         }
         run = p;
     }
@@ -167,17 +172,27 @@ Scalar lenientNumber(std::string_view token)
     return Scalar::fromDouble(d);
 }
 
-// QJsonDocument accepts raw control characters inside strings; simdjson does not. Escaping them
-// gives the same strings.
+// QJsonDocument accepts raw control characters inside strings, also right after a backslash
+// (standing for themselves); simdjson does not. Escaping them gives the same strings.
 QByteArray escapeControlCharacters(QByteArrayView text)
 {
     static const char hex[] = "0123456789abcdef";
+    const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20; };
+    const auto escape = [](QByteArray &out, char c) {
+        out += "\\u00";
+        out += hex[(c >> 4) & 0xF];
+        out += hex[c & 0xF];
+    };
     QByteArray out;
     out.reserve(text.size() + 64);
     bool inString = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
+            if (c == '\\' && i + 1 < text.size() && isControl(text[i + 1])) {
+                escape(out, text[++i]);
+                continue;
+            }
             if (c == '\\') {
                 out += c;
                 if (++i < text.size())
@@ -186,10 +201,8 @@ QByteArray escapeControlCharacters(QByteArrayView text)
             }
             if (c == '"') {
                 inString = false;
-            } else if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hex[(c >> 4) & 0xF];
-                out += hex[c & 0xF];
+            } else if (isControl(c)) {
+                escape(out, c);
                 continue;
             }
         } else if (c == '"') {
