@@ -1,6 +1,7 @@
 #include "core/images/ImageLoader.h"
 
 #include "core/config/ServiceConfig.h"
+#include "core/images/PictureHeader.h"
 #include "core/logging/Logging.h"
 #include "core/util/DeleteLater.h"
 
@@ -58,18 +59,15 @@ struct Decoded {
 Decoded decode(QIODevice *device, int width)
 {
     QImageReader reader(device);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
+    const PictureHeader header = readPictureHeader(reader);
     Decoded out;
-    out.format = reader.format();
-    const QSize stored = reader.size();
-    if (width > 0 && stored.isValid()) {
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-        const QSize shown = turned ? stored.transposed() : stored;
+    out.format = header.format;
+    if (width > 0 && header.stored.isValid()) {
+        const QSize shown = header.shown();
         if (shown.width() > width) {
             const int height = std::max(1, qRound(qreal(shown.height()) * width / shown.width()));
             const QSize target(width, height);
-            reader.setScaledSize(turned ? target.transposed() : target);
+            reader.setScaledSize(header.turned ? target.transposed() : target);
             out.reduced = true;
         }
     }
