@@ -21,6 +21,8 @@ packages=(
   g++-mingw-w64-x86-64 wine64
   # desktop integration and the Debian package
   desktop-file-utils appstream dpkg-dev lintian
+  # fuzz (scripts/fuzz.sh)
+  clang-14 libfuzzer-14-dev
 )
 
 missing=()
