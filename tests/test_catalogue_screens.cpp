@@ -5,6 +5,7 @@
 #include "features/browse/BrowseController.h"
 #include "features/mine/MineController.h"
 #include "features/search/SearchController.h"
+#include "platform/device/AppPlatform.h"
 #include "widgets/MovieListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -914,14 +915,16 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QString, label);
-        QCOMPARE(MineController::platformLabelFor(DeviceKind(kind)), label);
+        QCOMPARE(AppPlatform::nameFor(DeviceKind(kind)), label);
     }
 
     void mineHeaderAndSizes()
     {
         MineController c;
         QCOMPARE(c.version(), u"1.0.4"_s);
-        QCOMPARE(c.versionLine(), c.platformLabel() + u" · v1.0.4"_s);
+        // One platform label for the whole application.
+        QCOMPARE(c.platformLabel(), AppPlatform::name());
+        QCOMPARE(c.versionLine(), AppPlatform::name() + u" · v1.0.4"_s);
         QCOMPARE(c.origin(), ServiceConfig::origin());
         QCOMPARE(c.domain(), ServiceConfig::domain());
         c.setTv(false);

@@ -1,19 +1,172 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmo
 
-// The catalogue listing. Until it lands, the page holds its place (and its title when pushed).
+// The catalogue page by page, narrowed by at most one filter value. Embedded as a tab it has a
+// title line with the count and the clear chip; pushed as a page of its own it has a top bar with
+// the back arrow and its title instead. The grid asks for the next page as it nears its end and
+// can be pulled down to load the first page again.
 Rectangle {
+    id: page
+
     property bool standalone: false
     property string title
+    readonly property bool tv: AppPlatform.isTv
+    // Columns and card widths follow the whole window, not this page's area.
+    readonly property real windowWidth: Window.window ? Window.window.width : width
+    readonly property real side: browse.sideMargin
+
+    function openMovie(movie: movieValue) {
+        if (movie.id !== "")
+            Navigator.push(Qt.resolvedUrl("../detail/DetailPage.qml"), { movieId: movie.id })
+    }
 
     color: AppTheme.background
 
-    PageBar { id: bar; visible: parent.standalone; title: parent.title }
-    EmptyView {
-        anchors.top: bar.visible ? bar.bottom : parent.top
+    BrowseController {
+        id: browse
+        tv: page.tv
+        standalone: page.standalone
+        title: page.title
+        windowWidth: page.windowWidth
+    }
+
+    PageBar {
+        id: bar
+        visible: page.standalone
+        title: browse.heading
+    }
+
+    Column {
+        id: head
+
+        anchors.top: page.standalone ? bar.bottom : parent.top
+        width: parent.width
+        topPadding: page.standalone ? 0 : 8
+        spacing: 6
+
+        // Title, count and the clear chip: the tab only.
+        Item {
+            x: page.side
+            width: parent.width - 2 * page.side
+            height: 44
+            visible: !page.standalone
+
+            Row {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                AppText {
+                    text: browse.heading
+                    font: AppTheme.ug(22, 800)
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.role: Accessible.Heading
+                }
+                Ltr {
+                    visible: browse.total >= 1
+                    value: String(browse.total)
+                    font: AppTheme.ug(12.5)
+                    color: AppTheme.textMuted
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            ClearFilterChip {
+                visible: browse.showClearChip
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: browse.clearFilter()
+            }
+        }
+
+        FilterPanel {
+            width: parent.width
+            visible: browse.groups.length > 0
+            groups: browse.groups
+            selectedKey: browse.selectedKey
+            selectedValue: browse.selectedValue
+            tv: page.tv
+            sidePadding: page.side
+            onChoose: (key, value) => browse.choose(key, value)
+        }
+
+        // The chosen value's name, and a small spinner while the next page loads.
+        Item {
+            x: page.side
+            width: parent.width - 2 * page.side
+            height: 30
+            AppText {
+                anchors.left: parent.left
+                anchors.right: moreSpinner.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: AppTheme.rtl(browse.selectedName)
+                font: AppTheme.ug(13.5, 600)
+                color: AppTheme.textSecondary
+            }
+            Spinner {
+                id: moreSpinner
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 16
+                visible: browse.loadingMore
+                color: AppTheme.textMuted
+                strokeWidth: 2
+            }
+        }
+    }
+
+    // Skeleton, error, empty view or the grid, in that order of precedence.
+    Item {
+        id: results
+
+        anchors.top: head.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        icon: "grid_view"
-        message: "تۈرلەر"
+
+        GridSkeleton {
+            anchors.fill: parent
+            visible: browse.body === BrowseController.Skeleton
+            columns: browse.columns
+            sidePadding: page.side
+            rows: 3
+        }
+        ErrorView {
+            anchors.fill: parent
+            visible: browse.body === BrowseController.Error
+            onRetry: browse.init()
+        }
+        EmptyView {
+            anchors.fill: parent
+            visible: browse.body === BrowseController.Empty
+            icon: "inbox"
+            message: "مەزمۇن يوق"
+        }
+
+        PosterGrid {
+            id: grid
+            objectName: "browseGrid"
+
+            anchors.fill: parent
+            visible: browse.body === BrowseController.Grid
+            model: browse.items
+            columns: browse.columns
+            cardWidth: browse.cardWidth
+            columnSpacing: browse.columnSpacing
+            sidePadding: page.side
+            topMargin: 4
+            bottomMargin: 28
+            Accessible.name: browse.heading
+            onOpen: movie => page.openMovie(movie)
+            // Near the end the next page is asked for; the controller keeps to one at a time.
+            onContentYChanged: browse.scrolled(contentY, contentHeight - height)
+        }
+
+        PullRefresh {
+            anchors.horizontalCenter: parent.horizontalCenter
+            flickable: grid
+            running: browse.loading
+            onRefresh: browse.refresh()
+        }
     }
 }

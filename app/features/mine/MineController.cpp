@@ -12,7 +12,6 @@ MineController::MineController(QObject *parent)
     : QObject(parent)
     , m_favorites(new MovieListModel(this))
     , m_history(new MovieListModel(this))
-    , m_kind(AppPlatform::kind())
     , m_tv(AppPlatform::isTv())
 {
     // The task runs on by itself; its frame outlives the constructor.
@@ -42,23 +41,9 @@ QString MineController::origin() const
     return ServiceConfig::origin();
 }
 
-QString MineController::platformLabelFor(DeviceKind kind)
+QString MineController::platformLabel() const
 {
-    switch (kind) {
-    case DeviceKind::Tv:
-        return QStringLiteral("Android TV");
-    case DeviceKind::Mobile:
-        return QStringLiteral("Android");
-    case DeviceKind::Desktop:
-        break;
-    }
-#if defined(Q_OS_WIN)
-    return QStringLiteral("Windows");
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("macOS");
-#else
-    return QStringLiteral("Linux");
-#endif
+    return AppPlatform::name();
 }
 
 QCoro::Task<> MineController::start()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/device/DeviceKind.h"
 #include "widgets/MovieListModel.h"
 
 #include <QObject>
@@ -45,7 +44,8 @@ public:
     MovieListModel *favorites() const { return m_favorites; }
     MovieListModel *history() const { return m_history; }
 
-    QString platformLabel() const { return platformLabelFor(m_kind); }
+    // The one platform label of the application (AppPlatform::name()).
+    QString platformLabel() const;
     QString version() const { return QString::fromLatin1(kVersion); }
     // The platform label, " · v" and the version: "Linux · v1.0.4".
     QString versionLine() const;
@@ -58,9 +58,6 @@ public:
     // Opens the store (normally open already) and shows its lists.
     QCoro::Task<> start();
 
-    // The system a desktop build runs on; the television and phone layouts keep their own names.
-    static QString platformLabelFor(DeviceKind kind);
-
 signals:
     void layoutChanged();
     void readyChanged();
@@ -68,7 +65,6 @@ signals:
 private:
     MovieListModel *m_favorites;
     MovieListModel *m_history;
-    DeviceKind m_kind;
     bool m_tv = false;
     bool m_ready = false;
 };

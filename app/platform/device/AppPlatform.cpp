@@ -27,9 +27,9 @@ DeviceKind AppPlatform::kind()
     return s_kind;
 }
 
-QString AppPlatform::name()
+QString AppPlatform::nameFor(DeviceKind kind)
 {
-    switch (kind()) {
+    switch (kind) {
     case DeviceKind::Tv:
         return QStringLiteral("Android TV");
     case DeviceKind::Mobile:

@@ -19,7 +19,8 @@ public:
     static bool isTv() { return kind() == DeviceKind::Tv; }
     // The system the app runs on, as a viewer knows it: on the desktop the operating system
     // ("Linux", "Windows", "macOS"); "Android TV" for a television set and "Android" for a phone.
-    static QString name();
+    static QString name() { return nameFor(kind()); }
+    static QString nameFor(DeviceKind kind);
 
     // What resolve() decides for this build, given the development override
     // VELMO_DEVICE_KIND (mobile|tv); anything else is ignored.

@@ -1,0 +1,58 @@
+import QtQuick
+import Velmo
+
+// A rounded chip with one label: a filter value, or a recent search. Chosen, it wears the accent
+// gradient with white text and an accent edge; focused, white with black text; otherwise the
+// surface colour with a thin edge and secondary text. A chosen chip that takes the focus keeps its
+// gradient and gains a white ring, so the keyboard's place is never hidden.
+AppButton {
+    id: chip
+
+    property string label
+    property bool selected: false
+    property bool tv: false
+    readonly property bool focused: activeFocus
+    readonly property color tone: selected ? AppTheme.white : focused ? AppTheme.black : AppTheme.textSecondary
+
+    text: label
+    Accessible.checkable: selected
+    Accessible.checked: selected
+    implicitHeight: tv ? 40 : 32
+    leftPadding: tv ? 18 : 14
+    rightPadding: tv ? 18 : 14
+    hoverEnabled: true
+
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: chip.focused && !chip.selected ? AppTheme.white
+                 : chip.hovered && !chip.selected ? AppTheme.raised : AppTheme.surface
+            Behavior on color { ColorAnimation { duration: 150 } }
+        }
+        AccentFill {
+            anchors.fill: parent
+            radius: height / 2
+            opacity: chip.selected ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 150 } }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: "transparent"
+            border.width: chip.selected && chip.focused ? 2 : 1
+            border.color: chip.focused ? AppTheme.white : chip.selected ? AppTheme.accent : AppTheme.line
+            Behavior on border.color { ColorAnimation { duration: 150 } }
+        }
+    }
+    contentItem: AppText {
+        text: AppTheme.rtl(chip.label)
+        font: AppTheme.ug(chip.tv ? 15 : 13, chip.selected ? 600 : 400)
+        color: chip.tone
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideNone
+        Behavior on color { ColorAnimation { duration: 150 } }
+        Accessible.ignored: true
+    }
+}

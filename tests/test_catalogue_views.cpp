@@ -1,0 +1,476 @@
+// The browse, search and mine pages built from their QML against a service on 127.0.0.1 and the
+// real store, checked through the items they make: the grids' columns follow the window, every
+// card fits the cell or row that holds it, a next page leaves the cards on screen in place, and
+// every control a viewer can reach carries a name.
+#include "ServiceStubs.h"
+#include "core/api/Api.h"
+#include "core/images/VelmoImageProvider.h"
+#include "core/store/Store.h"
+#include "features/browse/BrowseController.h"
+#include "features/mine/MineController.h"
+#include "features/search/SearchController.h"
+#include "platform/device/AppPlatform.h"
+#include "widgets/PosterCardMetrics.h"
+#include "widgets/RecordValues.h"
+
+#include <QAccessible>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace velmo;
+using namespace stubs;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+ApiSettings quickSettings()
+{
+    ApiSettings settings;
+    settings.timeouts = HttpTimeouts { 3000ms, 3000ms, 3000ms };
+    settings.retryDelay = 10ms;
+    return settings;
+}
+
+QString valueOf(const SeenRequest &request, const QString &key)
+{
+    for (const auto &[k, v] : request.query) {
+        if (k == key)
+            return v;
+    }
+    return {};
+}
+
+// A listing of `total` titles with long Uyghur names and a year · type line, the tallest card.
+QByteArray pageBody(int page, int size, int total)
+{
+    QByteArray items;
+    const int pages = std::max(1, (total + size - 1) / size);
+    const int count = std::max(0, std::min(size, total - (page - 1) * size));
+    for (int i = 0; i < count; ++i) {
+        const QByteArray id = QByteArray::number((page - 1) * size + i + 1);
+        items += QByteArray(i ? "," : "") + R"({"id":")" + id
+            + R"(","name":"ئۇزۇن بىر فىلىمنىڭ ئىسمى )" + id
+            + R"(","yilName":"2021","turiName":"تارىخىي","score":7.5,"kisimLength":12})";
+    }
+    return R"({"items":[)" + items + R"(],"page":)" + QByteArray::number(page) + R"(,"pages":)"
+        + QByteArray::number(pages) + R"(,"total":)" + QByteArray::number(total) + "}";
+}
+
+const QByteArray kFilters = R"({"ok":1,"turi":[{"id":1,"name":"كىنو"},{"id":2,"name":"تىياتىر"}],)"
+                            R"("yil":[{"id":"2020","name":"2020"}]})";
+
+// QML types carry their file name in the class name of their meta object.
+bool isQmlType(const QObject *o, const char *name)
+{
+    return QByteArray(o->metaObject()->className()).startsWith(QByteArray(name) + "_QMLTYPE_");
+}
+
+void collect(
+    QQuickItem *item, const std::function<bool(QQuickItem *)> &match, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (match(child))
+            out << child;
+        collect(child, match, out);
+    }
+}
+
+QList<QQuickItem *> findAll(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
+{
+    QList<QQuickItem *> out;
+    collect(root, match, out);
+    return out;
+}
+
+QList<QQuickItem *> ofType(QQuickItem *root, const char *name)
+{
+    return findAll(root, [name](QQuickItem *i) { return isQmlType(i, name); });
+}
+
+// Shown on screen: visible itself and through every ancestor.
+bool shown(QQuickItem *item)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem()) {
+        if (!i->isVisible())
+            return false;
+    }
+    return true;
+}
+
+QList<QQuickItem *> shownCards(QQuickItem *root)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *card : ofType(root, "PosterCard")) {
+        if (shown(card))
+            out << card;
+    }
+    return out;
+}
+
+void polishTree(QQuickItem *item)
+{
+    for (QQuickItem *child : item->childItems())
+        polishTree(child);
+    item->ensurePolished();
+}
+
+} // namespace
+
+class TestCatalogueViews : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ServiceStub> m_service;
+    std::unique_ptr<Api> m_api;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_holder = nullptr;
+    QList<QObject *> m_made;
+    int m_total = 60;
+
+    // A page of the application, placed in the mirrored layout the application uses, in a window
+    // of the given width.
+    QQuickItem *page(const char *path, qreal windowWidth)
+    {
+        m_window->resize(int(windowWidth), 800);
+        QQmlComponent component(m_engine.get(),
+            QUrl(QStringLiteral("qrc:/qt/qml/Velmo/features/") + QLatin1String(path)));
+        QObject *made = component.create();
+        auto *item = qobject_cast<QQuickItem *>(made);
+        if (!item) {
+            qWarning() << component.errors();
+            delete made;
+            return nullptr;
+        }
+        item->setParentItem(m_holder);
+        item->setSize(QSizeF(windowWidth, 800));
+        m_made << item;
+        return item;
+    }
+
+    QQuickItem *grid(QQuickItem *page)
+    {
+        const QList<QQuickItem *> grids = ofType(page, "PosterGrid");
+        return grids.size() == 1 ? grids.first() : nullptr;
+    }
+
+    // The card sits inside its cell with room above for its lift, and ends before the row gap.
+    static void checkCardFitsCell(QQuickItem *card, QQuickItem *grid)
+    {
+        QQuickItem *cell = card->parentItem();
+        const qreal rowSpacing = grid->property("rowSpacing").toReal();
+        QCOMPARE(card->height(), PosterCardMetrics::height(card->width()));
+        QCOMPARE(cell->height(), grid->property("cellHeight").toReal());
+        QVERIFY2(card->y() - PosterCardMetrics::lift() >= 0, "no room for the lift");
+        QVERIFY2(card->y() + card->height() <= cell->height() - rowSpacing + 1e-6,
+            qPrintable(u"card ends at %1, cell at %2"_s.arg(card->y() + card->height())
+                           .arg(cell->height() - rowSpacing)));
+    }
+
+    // Every control that takes the focus or a click is named for a screen reader.
+    static void checkEveryControlNamed(QQuickItem *root)
+    {
+        const QList<QQuickItem *> controls = findAll(root, [](QQuickItem *i) {
+            return shown(i)
+                && (i->inherits("QQuickAbstractButton") || i->inherits("QQuickTextInput")
+                    || (i->activeFocusOnTab() && !i->inherits("QQuickFlickable")));
+        });
+        QVERIFY(!controls.isEmpty());
+        for (QQuickItem *control : controls) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY2(accessible, control->metaObject()->className());
+            QVERIFY2(!accessible->text(QAccessible::Name).trimmed().isEmpty(),
+                control->metaObject()->className());
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoro::waitFor(AppPlatform::resolve());
+        QCOMPARE(int(AppPlatform::kind()), int(DeviceKind::Desktop));
+        QVERIFY(run(asValue(Store::instance().init())).ok());
+
+        m_service = std::make_unique<ServiceStub>();
+        m_service->answer(u"/api/movies/filters"_s, kFilters);
+        m_service->answer(u"/api/mix/tfilters"_s, R"({"groups":[]})");
+        m_service->route = [this](const SeenRequest &r) -> std::optional<ServiceStub::Answer> {
+            if (r.path != u"/api/mix/movies"_s)
+                return std::nullopt;
+            const int size = valueOf(r, u"size"_s).toInt();
+            const int page = valueOf(r, u"page"_s).toInt();
+            // A search for "none" finds nothing.
+            const int total = valueOf(r, u"q"_s) == u"none" ? 0 : m_total;
+            return ServiceStub::Answer { 200, pageBody(page, size, total), {} };
+        };
+        m_api = std::make_unique<Api>(m_service->origin(), &Store::instance(), quickSettings());
+        Api::setInstanceForTest(m_api.get());
+
+        // The offscreen platform has no OpenGL; the window renders in software.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installImageProvider(*m_engine);
+        m_window = std::make_unique<QQuickWindow>();
+        QQmlComponent holder(m_engine.get());
+        holder.setData("import QtQuick\nItem { LayoutMirroring.enabled: true; "
+                       "LayoutMirroring.childrenInherit: true; anchors.fill: parent }",
+            QUrl(QStringLiteral("qrc:/test/Holder.qml")));
+        m_holder = qobject_cast<QQuickItem *>(holder.create());
+        QVERIFY2(m_holder, qPrintable(holder.errorString()));
+        m_holder->setParentItem(m_window->contentItem());
+    }
+
+    void cleanup()
+    {
+        qDeleteAll(m_made);
+        m_made.clear();
+        m_total = 60;
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_holder;
+        m_window.reset();
+        m_engine.reset();
+        m_api->http().cancelAll();
+        QTest::qWait(20);
+        Api::setInstanceForTest(nullptr);
+    }
+
+    // The grid's own column count (how many cells fit its width) follows the whole window's
+    // width, the cards are as wide as the controller says, and the first row spans exactly the
+    // width between the side insets, starting at the right.
+    void gridColumnsFollowTheWindow_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qreal>("windowWidth");
+        QTest::addColumn<int>("columns");
+        const QString browse = u"browse/BrowsePage.qml"_s;
+        const QString search = u"search/SearchPage.qml"_s;
+        QTest::newRow("browse 1401") << browse << 1401.0 << 7;
+        QTest::newRow("browse 1400") << browse << 1400.0 << 5;
+        QTest::newRow("browse 1051") << browse << 1051.0 << 5;
+        QTest::newRow("browse 1050") << browse << 1050.0 << 4;
+        QTest::newRow("browse 721") << browse << 721.0 << 4;
+        QTest::newRow("browse 720") << browse << 720.0 << 3;
+        QTest::newRow("search 1001") << search << 1001.0 << 5;
+        QTest::newRow("search 1000") << search << 1000.0 << 4;
+        QTest::newRow("search 721") << search << 721.0 << 4;
+        QTest::newRow("search 720") << search << 720.0 << 3;
+    }
+    void gridColumnsFollowTheWindow()
+    {
+        QFETCH(QString, path);
+        QFETCH(qreal, windowWidth);
+        QFETCH(int, columns);
+        QQuickItem *p = page(path.toLatin1().constData(), windowWidth);
+        QVERIFY(p);
+        QQuickItem *g = grid(p);
+        QVERIFY(g);
+        if (auto *search = p->findChild<SearchController *>())
+            search->pickRecent(u"ئالما"_s);
+        QVERIFY(QTest::qWaitFor([&] { return g->isVisible(); }, kWaitMs));
+        polishTree(p);
+
+        QCOMPARE(g->width(), windowWidth);
+        const qreal cellWidth = g->property("cellWidth").toReal();
+        QCOMPARE(int(g->width() / cellWidth + 1e-6), columns);
+        const qreal cardWidth = g->property("cardWidth").toReal();
+        const qreal expected = (windowWidth - 2 * 16 - (columns - 1) * 11) / columns;
+        QVERIFY2(qAbs(cardWidth - expected) < 1e-6, qPrintable(QString::number(cardWidth)));
+
+        // The first row, from the start (right) edge: `columns` cards 11 apart between the insets.
+        QList<QRectF> firstRow;
+        for (QQuickItem *card : shownCards(g)) {
+            QCOMPARE(card->width(), cardWidth);
+            const QRectF r = card->mapRectToItem(p, QRectF(0, 0, card->width(), card->height()));
+            if (card->parentItem()->property("index").toInt() < columns)
+                firstRow << r;
+        }
+        QCOMPARE(firstRow.size(), columns);
+        std::sort(firstRow.begin(), firstRow.end(),
+            [](const QRectF &a, const QRectF &b) { return a.left() > b.left(); });
+        QVERIFY(qAbs(firstRow.first().right() - (windowWidth - 16)) < 1e-6);
+        QVERIFY(qAbs(firstRow.last().left() - 16) < 1e-6);
+        for (int i = 1; i < firstRow.size(); ++i)
+            QVERIFY(qAbs(firstRow[i - 1].left() - firstRow[i].right() - 11) < 1e-6);
+    }
+
+    // The tile ratio alone would cut the card's text lines off: each cell holds the whole card
+    // and its lift, and the row gap stays free.
+    void cardFitsItsGridCell_data()
+    {
+        QTest::addColumn<qreal>("windowWidth");
+        QTest::newRow("720") << 720.0;
+        QTest::newRow("1280") << 1280.0;
+        QTest::newRow("1401") << 1401.0;
+        QTest::newRow("1920") << 1920.0;
+    }
+    void cardFitsItsGridCell()
+    {
+        QFETCH(qreal, windowWidth);
+        QQuickItem *p = page("browse/BrowsePage.qml", windowWidth);
+        QVERIFY(p);
+        QQuickItem *g = grid(p);
+        QVERIFY(g);
+        QVERIFY(QTest::qWaitFor([&] { return g->isVisible(); }, kWaitMs));
+        polishTree(p);
+        const QList<QQuickItem *> cards = shownCards(g);
+        QVERIFY(!cards.isEmpty());
+        for (QQuickItem *card : cards) {
+            checkCardFitsCell(card, g);
+            for (QQuickItem *text :
+                findAll(card, [](QQuickItem *i) { return i->inherits("QQuickText"); })) {
+                if (!shown(text))
+                    continue;
+                const qreal bottom = text->mapToItem(card, QPointF(0, text->height())).y();
+                QVERIFY2(bottom <= card->height() + 0.5, qPrintable(text->property("text").toString()));
+            }
+        }
+        // Never shorter than the tile ratio asks.
+        const qreal cardWidth = g->property("cardWidth").toReal();
+        QVERIFY(g->property("cellHeight").toReal() - 16 >= cardWidth / 0.62 - 1e-6);
+    }
+
+    // A next page adds cells after the last: the cards already made are the same items, with the
+    // same titles, and nothing above moves.
+    void nextPageKeepsTheCardsOnScreen()
+    {
+        QQuickItem *p = page("browse/BrowsePage.qml", 1280);
+        QVERIFY(p);
+        QQuickItem *g = grid(p);
+        auto *browse = p->findChild<BrowseController *>();
+        QVERIFY(g && browse);
+        QVERIFY(QTest::qWaitFor([&] { return g->isVisible(); }, kWaitMs));
+        polishTree(p);
+        QCOMPARE(browse->items()->count(), 24);
+
+        struct Seen {
+            QPointer<QQuickItem> card;
+            QString id;
+            QPointF at;
+        };
+        QList<Seen> before;
+        for (QQuickItem *card : shownCards(g))
+            before.append({ card, card->property("movie").value<MovieValue>().id(),
+                card->mapToItem(g, QPointF(0, 0)) });
+        QVERIFY(!before.isEmpty());
+
+        // What the grid's scrolling asks for near its end.
+        browse->scrolled(g->property("contentHeight").toReal(), 0);
+        QVERIFY(browse->loadingMore());
+        QVERIFY(QTest::qWaitFor([&] { return browse->items()->count() == 48; }, kWaitMs));
+        polishTree(p);
+        for (const Seen &s : before) {
+            QVERIFY2(s.card, "a card on screen was made anew");
+            QCOMPARE(s.card->property("movie").value<MovieValue>().id(), s.id);
+            QCOMPARE(s.card->mapToItem(g, QPointF(0, 0)), s.at);
+        }
+    }
+
+    void searchShowsNothingFoundWithTheQuery()
+    {
+        QQuickItem *p = page("search/SearchPage.qml", 1280);
+        QVERIFY(p);
+        auto *search = p->findChild<SearchController *>();
+        QVERIFY(search);
+        search->pickRecent(u"none"_s);
+        QVERIFY(QTest::qWaitFor([&] { return !search->loading(); }, kWaitMs));
+        const QList<QQuickItem *> empty = ofType(p, "EmptyView");
+        QCOMPARE(empty.size(), 1);
+        QVERIFY(shown(empty.first()));
+        // Read right to left even though the query is Latin.
+        const QString message = empty.first()->property("message").toString();
+        QCOMPARE(message, QChar(0x200F) + u"«none» ئۈچۈن نەتىجە تېپىلمىدى"_s);
+        QVERIFY(!shown(grid(p)));
+    }
+
+    // The rows of the mine screen are as tall as the card with its lift, not just the written
+    // row height, which is shorter than a card with both text lines.
+    void mineRowsHoldTheirCards()
+    {
+        Store &store = Store::instance();
+        auto m = std::make_shared<Movie>();
+        m->id = u"42"_s;
+        m->name = u"ئۇزۇن بىر فىلىمنىڭ ئىسمى"_s;
+        m->yilName = u"2021"_s;
+        m->turiName = u"تارىخىي"_s;
+        if (!store.isFavorite(m->id))
+            QVERIFY(run(asValue(store.toggleFavorite(*m))).ok());
+        QVERIFY(run(asValue(store.touchHistory(*m))).ok());
+
+        QQuickItem *p = page("mine/MinePage.qml", 1280);
+        QVERIFY(p);
+        auto *mine = p->findChild<MineController *>();
+        QVERIFY(mine);
+        QVERIFY(QTest::qWaitFor([&] { return mine->ready(); }, kWaitMs));
+        polishTree(p);
+        const QList<QQuickItem *> rows = ofType(p, "MineRow");
+        QCOMPARE(rows.size(), 2);
+        for (QQuickItem *row : rows) {
+            QVERIFY(shown(row));
+            const QList<QQuickItem *> cards = shownCards(row);
+            QCOMPARE(cards.size(), 1);
+            QQuickItem *card = cards.first();
+            QCOMPARE(card->width(), 108.0);
+            const QRectF r = card->mapRectToItem(row, QRectF(0, 0, card->width(), card->height()));
+            QVERIFY(r.top() - PosterCardMetrics::lift() >= 0);
+            QVERIFY2(r.bottom() <= row->height() + 1e-6,
+                qPrintable(u"card ends at %1, row at %2"_s.arg(r.bottom()).arg(row->height())));
+        }
+        QVERIFY(!ofType(p, "MineHint").isEmpty());
+        for (QQuickItem *hint : ofType(p, "MineHint"))
+            QVERIFY(!shown(hint));
+        QVERIFY(store.isFavorite(u"42"_s));
+        QVERIFY(run(asValue(store.toggleFavorite(*m))).ok());
+    }
+
+    void everyControlIsNamed_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("browse") << u"browse/BrowsePage.qml"_s;
+        QTest::newRow("search idle") << u"search/SearchPage.qml"_s;
+        QTest::newRow("search results") << u"search/SearchPage.qml"_s;
+        QTest::newRow("mine") << u"mine/MinePage.qml"_s;
+    }
+    void everyControlIsNamed()
+    {
+        QFETCH(QString, path);
+        // A recent search to show as a chip.
+        run(asValue(Store::instance().pushSearch(u"ئالما"_s)));
+        QQuickItem *p = page(path.toLatin1().constData(), 1280);
+        QVERIFY(p);
+        if (auto *browse = p->findChild<BrowseController *>()) {
+            QVERIFY(QTest::qWaitFor([&] { return !browse->loading(); }, kWaitMs));
+            // The clear chip shows with a filter chosen.
+            browse->choose(u"turi"_s, u"1"_s);
+            QVERIFY(QTest::qWaitFor([&] { return !browse->loading(); }, kWaitMs));
+        }
+        if (auto *search = p->findChild<SearchController *>()) {
+            if (QByteArray(QTest::currentDataTag()) == "search results") {
+                search->pickRecent(u"ئالما"_s);
+                QVERIFY(QTest::qWaitFor([&] { return !search->loading(); }, kWaitMs));
+                QCOMPARE(search->body(), SearchController::Results);
+            } else {
+                QCOMPARE(search->body(), SearchController::Idle);
+            }
+        }
+        if (auto *mine = p->findChild<MineController *>())
+            QVERIFY(QTest::qWaitFor([&] { return mine->ready(); }, kWaitMs));
+        polishTree(p);
+        checkEveryControlNamed(p);
+    }
+};
+
+QTEST_MAIN(TestCatalogueViews)
+#include "test_catalogue_views.moc"
