@@ -378,6 +378,34 @@ private slots:
         }
     }
 
+    // A new listing (another filter, or a pull) starts at its top, not where the old one was
+    // left.
+    void newListingStartsAtTheTop()
+    {
+        QQuickItem *p = page("browse/BrowsePage.qml", 1280);
+        QVERIFY(p);
+        QQuickItem *g = grid(p);
+        auto *browse = p->findChild<BrowseController *>();
+        QVERIFY(g && browse);
+        QVERIFY(QTest::qWaitFor([&] { return g->isVisible(); }, kWaitMs));
+        polishTree(p);
+        const qreal top = g->property("originY").toReal() - g->property("topMargin").toReal();
+        g->setProperty("contentY", 1200);
+        QVERIFY(QTest::qWaitFor([&] { return !browse->loadingMore(); }, kWaitMs));
+        QCOMPARE(g->property("contentY").toReal(), 1200.0);
+
+        browse->choose(u"turi"_s, u"2"_s);
+        QVERIFY(QTest::qWaitFor([&] { return g->isVisible(); }, kWaitMs));
+        polishTree(p);
+        QCOMPARE(g->property("contentY").toReal(), top);
+
+        g->setProperty("contentY", 900);
+        browse->refresh();
+        QVERIFY(QTest::qWaitFor([&] { return !browse->loading() && g->isVisible(); }, kWaitMs));
+        polishTree(p);
+        QCOMPARE(g->property("contentY").toReal(), top);
+    }
+
     void searchShowsNothingFoundWithTheQuery()
     {
         QQuickItem *p = page("search/SearchPage.qml", 1280);

@@ -4,41 +4,27 @@ import QtQuick.Controls.Basic
 import Velmo
 
 // What the device remembers: the header card, the favourites and the watch history as rows of
-// posters (or a hint when empty), and the service's address. A title opened from here may change
-// both lists, so they are read again once its page has closed.
+// posters (or a hint when empty), and the service's address. A title opened from here or on
+// another tab may change both lists, so they are read again whenever the page is shown again.
 Rectangle {
     id: page
 
     readonly property bool tv: AppPlatform.isTv
     readonly property real side: mine.sideMargin
-    // The stack's depth under the detail page opened from here; -1 when none is open.
-    property int returnDepth: -1
 
     function openMovie(movie: movieValue) {
-        if (movie.id === "")
-            return
-        returnDepth = Navigator.stack ? Navigator.stack.depth : -1
-        Navigator.push(Qt.resolvedUrl("../detail/DetailPage.qml"), { movieId: movie.id })
+        if (movie.id !== "")
+            Navigator.push(Qt.resolvedUrl("../detail/DetailPage.qml"), { movieId: movie.id })
     }
 
     color: AppTheme.background
+    // Shown again, as the tab chosen or uncovered by a closed detail page (however it was left):
+    // the lists are read anew, so a favourite removed there or a title just opened shows at once.
+    onVisibleChanged: if (visible) mine.reload()
 
     MineController {
         id: mine
         tv: page.tv
-    }
-
-    // However the detail page was left (back, or on through related titles and back), the lists
-    // are read again once the stack is down to this page.
-    Connections {
-        target: Navigator.stack
-        enabled: page.returnDepth >= 0
-        function onDepthChanged() {
-            if (Navigator.stack.depth > page.returnDepth)
-                return
-            page.returnDepth = -1
-            mine.reload()
-        }
     }
 
     Flickable {
@@ -71,6 +57,7 @@ Rectangle {
 
             MineSectionHeader {
                 x: page.side
+                width: content.width - 2 * page.side
                 title: "ياقتۇرغانلار"
                 count: mine.favorites.count
             }
@@ -95,6 +82,7 @@ Rectangle {
 
             MineSectionHeader {
                 x: page.side
+                width: content.width - 2 * page.side
                 title: "كۆرگەنلەر"
                 count: mine.history.count
             }
@@ -134,6 +122,7 @@ Rectangle {
                     spacing: 6
 
                     Row {
+                        width: parent.width
                         spacing: 8
                         Icon { name: "dns"; size: 18; color: AppTheme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                         AppText {
