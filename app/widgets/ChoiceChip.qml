@@ -10,13 +10,15 @@ AppButton {
 
     property string label
     property bool selected: false
+    // One value among others that can be chosen (a filter value), rather than a plain action.
+    property bool choosable: false
     property bool tv: false
     readonly property bool focused: activeFocus
     readonly property color tone: selected ? AppTheme.white : focused ? AppTheme.black : AppTheme.textSecondary
 
     text: label
-    Accessible.checkable: selected
-    Accessible.checked: selected
+    Accessible.checkable: choosable
+    Accessible.checked: choosable && selected
     implicitHeight: tv ? 40 : 32
     leftPadding: tv ? 18 : 14
     rightPadding: tv ? 18 : 14

@@ -70,6 +70,7 @@ Item {
 
                     y: (strip.height - height) / 2
                     tv: panel.tv
+                    choosable: true
                     label: modelData.name
                     selected: panel.selectedKey === group.key && panel.selectedValue === value
                     onClicked: panel.choose(group.key, value)
