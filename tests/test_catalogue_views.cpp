@@ -2,10 +2,8 @@
 // real store, checked through the items they make: the grids' columns follow the window, every
 // card fits the cell or row that holds it, a next page leaves the cards on screen in place, and
 // every control a viewer can reach carries a name.
-#include "ServiceStubs.h"
-#include "core/api/Api.h"
+#include "AppTestSupport.h"
 #include "core/images/VelmoImageProvider.h"
-#include "core/store/Store.h"
 #include "features/browse/BrowseController.h"
 #include "features/mine/MineController.h"
 #include "features/search/SearchController.h"
@@ -25,21 +23,11 @@
 #include <memory>
 
 using namespace velmo;
+using namespace velmo::test;
 using namespace stubs;
-using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int kWaitMs = 10000;
-
-ApiSettings quickSettings()
-{
-    ApiSettings settings;
-    settings.timeouts = HttpTimeouts { 3000ms, 3000ms, 3000ms };
-    settings.retryDelay = 10ms;
-    return settings;
-}
 
 QString valueOf(const SeenRequest &request, const QString &key)
 {
@@ -129,8 +117,7 @@ void polishTree(QQuickItem *item)
 class TestCatalogueViews : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ServiceStub> m_service;
-    std::unique_ptr<Api> m_api;
+    std::unique_ptr<ApiRig> m_rig;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem *m_holder = nullptr;
@@ -198,12 +185,13 @@ private slots:
     {
         QCoro::waitFor(AppPlatform::resolve());
         QCOMPARE(int(AppPlatform::kind()), int(DeviceKind::Desktop));
-        QVERIFY(run(asValue(Store::instance().init())).ok());
+        QVERIFY(openEmptyStore());
 
-        m_service = std::make_unique<ServiceStub>();
-        m_service->answer(u"/api/movies/filters"_s, kFilters);
-        m_service->answer(u"/api/mix/tfilters"_s, R"({"groups":[]})");
-        m_service->route = [this](const SeenRequest &r) -> std::optional<ServiceStub::Answer> {
+        m_rig = std::make_unique<ApiRig>();
+        ServiceStub &service = m_rig->service;
+        service.answer(u"/api/movies/filters"_s, kFilters);
+        service.answer(u"/api/mix/tfilters"_s, R"({"groups":[]})");
+        service.route = [this](const SeenRequest &r) -> std::optional<ServiceStub::Answer> {
             if (r.path != u"/api/mix/movies"_s)
                 return std::nullopt;
             const int size = valueOf(r, u"size"_s).toInt();
@@ -212,8 +200,6 @@ private slots:
             const int total = valueOf(r, u"q"_s) == u"none" ? 0 : m_total;
             return ServiceStub::Answer { 200, pageBody(page, size, total), {} };
         };
-        m_api = std::make_unique<Api>(m_service->origin(), &Store::instance(), quickSettings());
-        Api::setInstanceForTest(m_api.get());
 
         // The offscreen platform has no OpenGL; the window renders in software.
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -242,9 +228,7 @@ private slots:
         delete m_holder;
         m_window.reset();
         m_engine.reset();
-        m_api->http().cancelAll();
-        QTest::qWait(20);
-        Api::setInstanceForTest(nullptr);
+        m_rig.reset();
     }
 
     // The grid's own column count (how many cells fit its width) follows the whole window's
@@ -334,7 +318,8 @@ private slots:
                 if (!shown(text))
                     continue;
                 const qreal bottom = text->mapToItem(card, QPointF(0, text->height())).y();
-                QVERIFY2(bottom <= card->height() + 0.5, qPrintable(text->property("text").toString()));
+                QVERIFY2(
+                    bottom <= card->height() + 0.5, qPrintable(text->property("text").toString()));
             }
         }
         // Never shorter than the tile ratio asks.
@@ -429,12 +414,11 @@ private slots:
     {
         Store &store = Store::instance();
         auto m = std::make_shared<Movie>();
-        m->id = u"42"_s;
+        m->id = freshId();
         m->name = u"ئۇزۇن بىر فىلىمنىڭ ئىسمى"_s;
         m->yilName = u"2021"_s;
         m->turiName = u"تارىخىي"_s;
-        if (!store.isFavorite(m->id))
-            QVERIFY(run(asValue(store.toggleFavorite(*m))).ok());
+        QVERIFY(run(asValue(store.toggleFavorite(*m))).ok());
         QVERIFY(run(asValue(store.touchHistory(*m))).ok());
 
         QQuickItem *p = page("mine/MinePage.qml", 1280);
@@ -459,7 +443,34 @@ private slots:
         QVERIFY(!ofType(p, "MineHint").isEmpty());
         for (QQuickItem *hint : ofType(p, "MineHint"))
             QVERIFY(!shown(hint));
-        QVERIFY(store.isFavorite(u"42"_s));
+        QVERIFY(store.isFavorite(m->id));
+        QVERIFY(run(asValue(store.toggleFavorite(*m))).ok());
+    }
+
+    // Whatever changed in the store while the page was covered (a detail page over it) or
+    // hidden (another tab) shows once it is shown again.
+    void mineReadsAgainWhenShown()
+    {
+        Store &store = Store::instance();
+        QQuickItem *p = page("mine/MinePage.qml", 1280);
+        QVERIFY(p);
+        auto *mine = p->findChild<MineController *>();
+        QVERIFY(mine);
+        QVERIFY(QTest::qWaitFor([&] { return mine->ready(); }, kWaitMs));
+        const int favorites = mine->favorites()->count();
+
+        p->setVisible(false);
+        auto m = std::make_shared<Movie>();
+        m->id = freshId();
+        m->name = u"n"_s;
+        QVERIFY(run(asValue(store.toggleFavorite(*m))).ok());
+        QVERIFY(run(asValue(store.touchHistory(*m))).ok());
+        QCOMPARE(mine->favorites()->count(), favorites);
+
+        p->setVisible(true);
+        QCOMPARE(mine->favorites()->count(), favorites + 1);
+        QCOMPARE(mine->favorites()->movies().first()->id, m->id);
+        QCOMPARE(mine->history()->movies().first()->id, m->id);
         QVERIFY(run(asValue(store.toggleFavorite(*m))).ok());
     }
 
