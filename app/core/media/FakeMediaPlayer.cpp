@@ -54,6 +54,12 @@ void FakeMediaPlayer::setVolume(double volume)
     volumes.append(volume);
 }
 
+void FakeMediaPlayer::setSpeed(double speed)
+{
+    calls.append(QStringLiteral("setSpeed"));
+    speeds.append(speed);
+}
+
 void FakeMediaPlayer::dispose()
 {
     calls.append(QStringLiteral("dispose"));

@@ -42,14 +42,17 @@ public:
     void playOrPause() override;
     void seek(double seconds) override;
     void setVolume(double volume) override;
+    void setSpeed(double speed) override;
     void dispose() override;
 
-    // Every call in order: "open", "play", "pause", "playOrPause", "seek", "setVolume", "dispose".
+    // Every call in order: "open", "play", "pause", "playOrPause", "seek", "setVolume",
+    // "setSpeed", "dispose".
     QStringList calls;
     QList<Open> opens;
     QList<double> seeks;
     // As passed, before clamping.
     QList<double> volumes;
+    QList<double> speeds;
 
     bool isOpenWaiting() const { return m_pending != nullptr; }
     bool isDisposed() const { return m_disposed; }

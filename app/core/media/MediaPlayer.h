@@ -75,6 +75,8 @@ public:
     virtual void seek(double seconds) = 0;
     // 0 to 100 (clamped). At least one volume report follows each call, also when nothing changes.
     virtual void setVolume(double volume) = 0;
+    // Playback rate, 1.0 normal; kept across files. Fire and forget.
+    virtual void setSpeed(double speed) = 0;
     // Stops playback and releases the media library; the player reports nothing afterwards and
     // every later open() fails as Cancelled. Safe to call twice; the destructor calls it.
     virtual void dispose() = 0;

@@ -172,6 +172,13 @@ void MpvPlayer::setVolume(double volume)
     m_lib.set_property_async(m_core->handle, volumeTag, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
+void MpvPlayer::setSpeed(double speed)
+{
+    if (!m_core)
+        return;
+    m_lib.set_property_async(m_core->handle, 0, "speed", MPV_FORMAT_DOUBLE, &speed);
+}
+
 void MpvPlayer::dispose()
 {
     if (!m_core)

@@ -49,6 +49,7 @@ public:
     void playOrPause() override;
     void seek(double seconds) override;
     void setVolume(double volume) override;
+    void setSpeed(double speed) override;
     void dispose() override;
 
     bool hasVideo() const { return m_options.video; }

@@ -4,8 +4,8 @@
 #include "core/logging/Logging.h"
 #include "core/media/MediaPlayer.h"
 #include "core/media/MpvPlayer.h"
-#include "core/store/ResumePoint.h"
 #include "core/store/Store.h"
+#include "features/player/EpisodeStart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,54 +182,28 @@ QCoro::Task<> DesktopPlayerController::start(int ep, bool retry)
     emit positionChanged();
     emit playbackChanged();
 
-    const QString movieId = m_movieId;
-    bool failed = false;
-    quint64 generation = 0;
-    // A newer start (an episode picked meanwhile) takes over at any step: only the latest start
-    // may touch the media, or the picture would belong to another episode than the overlay names.
-    try {
-        const PlayInfoPtr info = co_await Api::instance().play(movieId, ep);
-        if (!self || !isCurrent(serial))
-            co_return;
-        if (info->episodeCount >= 1 && info->episodeCount != m_count) {
-            m_count = info->episodeCount;
+    EpisodeStart request;
+    request.movieId = m_movieId;
+    request.ep = ep;
+    request.autoRetry = !retry;
+    request.current = [self, serial] { return self && self->isCurrent(serial); };
+    request.countKnown = [this](int count) {
+        if (count != m_count) {
+            m_count = count;
             emit stateChanged();
         }
-        const QString address = co_await Api::instance().resolveStream(*info);
-        if (!self || !m_player || !isCurrent(serial))
-            co_return;
-        // The media starts at the stored second itself, so no first frame at 0 flashes by.
-        const int startAt = resumeSecond(Store::instance().position(movieId, ep));
-        generation = co_await m_player->open(QUrl(address), startAt);
-        if (!self || !m_player)
-            co_return;
-        if (!isCurrent(serial)) {
-            // Opened while the newer start still waits for the service: keep it silent.
-            m_player->pause();
-            co_return;
-        }
-        m_player->play();
-    } catch (const MediaError &e) {
-        qCDebug(lcMedia) << "episode" << ep << "did not open:" << MediaError::kindName(e.kind())
-                         << e.message();
-        failed = true;
-    } catch (...) {
-        qCDebug(lcScreens) << "player: episode" << ep
-                           << "has no stream:" << failureText(std::current_exception());
-        failed = true;
-    }
+    };
+    request.playerFor = [this]() -> MediaPlayer * { return m_player; };
+    const EpisodeStartResult result = co_await runEpisodeStart(std::move(request));
     if (!self || !isCurrent(serial))
         co_return;
-    if (failed) {
-        if (!retry) {
-            Api::instance().invalidatePlay(movieId, ep);
-            co_await start(ep, true);
-            co_return;
-        }
+    if (result.outcome == EpisodeStartResult::Outcome::Failed) {
         setLoadingState(false, kStartFailed);
         co_return;
     }
-    m_generation = generation;
+    if (result.outcome != EpisodeStartResult::Outcome::Playing || !m_player)
+        co_return;
+    m_generation = result.generation;
     m_duration = m_player->duration();
     emit playbackChanged();
     setLoadingState(false, m_errorText);
