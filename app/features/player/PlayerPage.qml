@@ -10,5 +10,6 @@ Loader {
 
     focus: true
     Component.onCompleted: setSource(AppPlatform.isDesktop ? "DesktopPlayerPage.qml" : "MobilePlayerPage.qml",
-                                     { movieId: movieId, title: title, ep: ep, total: total })
+                                     AppPlatform.isDesktop ? { movieId: movieId, title: title, ep: ep, total: total }
+                                                         : { movieId: movieId, title: title, ep: ep, total: total, tv: AppPlatform.isTv })
 }

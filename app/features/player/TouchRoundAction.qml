@@ -1,0 +1,37 @@
+import QtQuick
+import Velmo
+
+// A rounded pill with an icon and a label, for the touch player's error layer: the accent colour
+// when primary, the surface colour otherwise; focused, white with black content.
+AppButton {
+    id: button
+
+    property string glyph
+    property bool primary: false
+    readonly property color tone: activeFocus ? AppTheme.black : AppTheme.white
+
+    implicitHeight: 44
+    focusPolicy: Qt.TabFocus
+    implicitWidth: row.implicitWidth + 36
+
+    background: Rectangle {
+        radius: height / 2
+        color: button.activeFocus ? AppTheme.white : button.primary ? AppTheme.accent : AppTheme.surface
+        Behavior on color { ColorAnimation { duration: 140 } }
+    }
+    contentItem: Item {
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 8
+            Icon { name: button.glyph; size: 20; color: button.tone; anchors.verticalCenter: parent.verticalCenter }
+            AppText {
+                text: button.text
+                font: AppTheme.ug(14, 600)
+                color: button.tone
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.ignored: true
+            }
+        }
+    }
+}
