@@ -10,6 +10,8 @@ Item {
 
     property bool tv: false
     property real itemWidth: 168
+    // Room kept below the last row for a bar that floats over the feed (the phone's tab bar).
+    property real bottomInset: 0
     readonly property real side: tv ? 34 : 16
 
     function openMovie(id) {
@@ -56,7 +58,7 @@ Item {
             width: feed.width
             spacing: 18
             topPadding: 12
-            bottomPadding: 48
+            bottomPadding: 48 + page.bottomInset
 
             Item {
                 x: page.side
