@@ -12,26 +12,24 @@ AppButton {
 
     implicitHeight: 44
     focusPolicy: Qt.TabFocus
-    implicitWidth: row.implicitWidth + 36
+    leftPadding: 18
+    rightPadding: 18
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
 
     background: Rectangle {
         radius: height / 2
         color: button.activeFocus ? AppTheme.white : button.primary ? AppTheme.accent : AppTheme.surface
         Behavior on color { ColorAnimation { duration: 140 } }
     }
-    contentItem: Item {
-        Row {
-            id: row
-            anchors.centerIn: parent
-            spacing: 8
-            Icon { name: button.glyph; size: 20; color: button.tone; anchors.verticalCenter: parent.verticalCenter }
-            AppText {
-                text: button.text
-                font: AppTheme.ug(14, 600)
-                color: button.tone
-                anchors.verticalCenter: parent.verticalCenter
-                Accessible.ignored: true
-            }
+    contentItem: Row {
+        spacing: 8
+        Icon { name: button.glyph; size: 20; color: button.tone; anchors.verticalCenter: parent.verticalCenter }
+        AppText {
+            text: button.text
+            font: AppTheme.ug(14, 600)
+            color: button.tone
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.ignored: true
         }
     }
 }

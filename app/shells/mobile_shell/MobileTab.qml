@@ -24,10 +24,9 @@ AppButton {
 
             Item {
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: holder.width
+                width: 38
                 height: 26
                 Rectangle {
-                    id: holder
                     anchors.centerIn: parent
                     width: tab.selected ? 38 : 30
                     height: 26
@@ -36,7 +35,7 @@ AppButton {
                     Behavior on width { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
                     AccentFill {
                         anchors.fill: parent
-                        radius: parent.radius
+                        radius: 9
                         opacity: tab.selected ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
                     }
