@@ -5,6 +5,7 @@
 #include "core/store/Store.h"
 #include "core/theme/AppTheme.h"
 #include "main/StartupGuard.h"
+#include "main/StartupTrace.h"
 #include "platform/device/AppPlatform.h"
 #include "platform/focus/FocusNavigator.h"
 
@@ -77,7 +78,9 @@ void applyLocale(QQmlEngine &engine)
 
 QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
 {
-    co_await Store::instance().init();
+    // Only what the splash needs comes before its first frame: the store loads on its own thread
+    // meanwhile, and the shell waits for it (see Boot.qml).
+    Store::instance().init();
     co_await AppPlatform::resolve();
     if (!AppPlatform::isDesktop())
         co_await requestPortraitOrientation();
@@ -95,8 +98,11 @@ QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
             { QStringLiteral("minimumWidth"), qMin(size.width(), 720) },
             { QStringLiteral("minimumHeight"), qMin(size.height(), 480) } };
     }
+    startupTrace::mark("root view loading");
     auto window = createRootWindow(engine, initialProperties);
+    startupTrace::mark("root view loaded");
     FocusNavigator::attach(window.get());
+    startupTrace::watch(window.get());
     co_return window;
 }
 
@@ -131,6 +137,8 @@ int runApplication(int argc, char **argv, VelmoWindowReady windowReady)
                 .arg(QString::fromLocal8Bit(argc > 0 ? argv[0] : "velmo88")));
         return 1;
     }
+    startupTrace::enableFromEnvironment();
+    startupTrace::mark("main");
     prepareProcess();
     // Arguments are accepted and ignored: given to Qt, some would act as its own options
     // (-platform, -reverse, -style). Qt keeps a reference to the count.
@@ -140,6 +148,7 @@ int runApplication(int argc, char **argv, VelmoWindowReady windowReady)
     StartupGuard guard;
     QGuiApplication app(qtArgc, qtArgv);
     guard.release();
+    startupTrace::mark("application object");
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
 

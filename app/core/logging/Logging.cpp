@@ -17,6 +17,8 @@ Q_LOGGING_CATEGORY(lcImages, "velmo.images", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcMedia, "velmo.media", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcScreens, "velmo.screens", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcFocus, "velmo.focus", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcStartup, "velmo.startup", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcFrames, "velmo.frames", QtWarningMsg)
 
 namespace velmo {
 

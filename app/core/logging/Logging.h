@@ -13,6 +13,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcImages)
 Q_DECLARE_LOGGING_CATEGORY(lcMedia)
 Q_DECLARE_LOGGING_CATEGORY(lcScreens)
 Q_DECLARE_LOGGING_CATEGORY(lcFocus)
+// Start-up phases (info) and drawn frames (debug), for measuring; off unless asked for.
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)
+Q_DECLARE_LOGGING_CATEGORY(lcFrames)
 
 namespace velmo {
 

@@ -1,0 +1,46 @@
+#include "main/BootController.h"
+
+#include "core/store/Store.h"
+#include "main/StartupTrace.h"
+
+#include <qcorotask.h>
+
+namespace velmo {
+
+BootController::BootController(QObject *parent)
+    : QObject(parent)
+{
+    // The load runs on the store's own thread; overlapping calls share it.
+    [](QPointer<BootController> self) -> QCoro::Task<> {
+        co_await Store::instance().init();
+        if (!self)
+            co_return;
+        startupTrace::mark("store loaded");
+        self->m_storeReady = true;
+        emit self->storeReadyChanged();
+    }(this);
+}
+
+void BootController::setWindow(QQuickWindow *window)
+{
+    if (m_window == window)
+        return;
+    disconnect(m_frame);
+    m_window = window;
+    // Swaps are reported from the render thread; the flag changes on this one.
+    if (m_window && !m_drawn)
+        m_frame = connect(m_window, &QQuickWindow::frameSwapped, this, &BootController::markDrawn,
+            Qt::QueuedConnection);
+    emit windowChanged();
+}
+
+void BootController::markDrawn()
+{
+    disconnect(m_frame);
+    if (m_drawn)
+        return;
+    m_drawn = true;
+    emit drawnChanged();
+}
+
+} // namespace velmo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <qqmlintegration.h>
+
+namespace velmo {
+
+// When the shell may be built behind the splash: once the window has drawn its first frame (the
+// splash comes first) and the store has finished loading (every screen reads it as it opens).
+class BootController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    Q_PROPERTY(bool storeReady READ storeReady NOTIFY storeReadyChanged)
+    Q_PROPERTY(bool drawn READ drawn NOTIFY drawnChanged)
+
+public:
+    explicit BootController(QObject *parent = nullptr);
+
+    QQuickWindow *window() const { return m_window; }
+    void setWindow(QQuickWindow *window);
+    bool storeReady() const { return m_storeReady; }
+    bool drawn() const { return m_drawn; }
+
+signals:
+    void windowChanged();
+    void storeReadyChanged();
+    void drawnChanged();
+
+private:
+    void markDrawn();
+
+    QPointer<QQuickWindow> m_window;
+    QMetaObject::Connection m_frame;
+    bool m_storeReady = false;
+    bool m_drawn = false;
+};
+
+} // namespace velmo
