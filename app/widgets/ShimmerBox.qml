@@ -9,18 +9,27 @@ Item {
     id: box
 
     property real radius: 0
-    property real t
+    // Every placeholder follows the one shared clock, so the frames drawn do not grow with their
+    // number; a placeholder that is not on screen leaves the clock.
+    readonly property bool animating: visible && width > 0
+    readonly property real t: animating ? ShimmerClock.phase : 0
 
     implicitWidth: parent ? parent.width : 0
     implicitHeight: parent ? parent.height : 0
 
-    NumberAnimation on t {
-        from: 0
-        to: 1
-        duration: 1400
-        loops: Animation.Infinite
-        running: box.visible && box.width > 0
+    property bool joined: false
+    function follow() {
+        if (joined === animating)
+            return
+        joined = animating
+        if (joined)
+            ShimmerClock.join()
+        else
+            ShimmerClock.leave()
     }
+    onAnimatingChanged: follow()
+    Component.onCompleted: follow()
+    Component.onDestruction: if (joined) ShimmerClock.leave()
 
     Shape {
         anchors.fill: parent

@@ -20,7 +20,8 @@ Item {
         RotationAnimation on rotation {
             from: 0; to: 360; duration: 900
             loops: Animation.Infinite
-            running: spinner.running
+            // A spinner out of sight must not keep the window drawing.
+            running: spinner.running && spinner.visible
         }
         ShapePath {
             strokeColor: spinner.color
