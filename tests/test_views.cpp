@@ -283,8 +283,9 @@ private slots:
     {
         QTest::addColumn<qreal>("width");
         QTest::addColumn<int>("cacheWidth");
-        QTest::newRow("desktop") << 168.0 << 370;
-        QTest::newRow("phone") << 116.0 << 255;
+        // Decoded at the shown size (the offscreen screen has one device pixel per point).
+        QTest::newRow("desktop") << 168.0 << 168;
+        QTest::newRow("phone") << 116.0 << 116;
     }
     void posterAreaAndPictureWidth()
     {
@@ -314,7 +315,7 @@ private slots:
         QVERIFY(qAbs(shape.aspect - 1 / 1.46) < 1e-4);
         if (width == 168)
             QCOMPARE(source,
-                VelmoImageProvider::sourceFor(kPicture, 370, PictureShape { 0.6849, 0.0595 }));
+                VelmoImageProvider::sourceFor(kPicture, 168, PictureShape { 0.6849, 0.0595 }));
     }
 
     void pictureShapeRoundTrips()

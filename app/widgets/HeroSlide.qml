@@ -19,7 +19,8 @@ Item {
     VelmoImage {
         anchors.fill: parent
         url: slide.banner.img
-        cacheWidth: 1440
+        // The shown width in device pixels, in steps of 160 so a resize rarely asks again.
+        cacheWidth: Math.max(160, Math.ceil(slide.width * Math.max(1, Screen.devicePixelRatio) / 160) * 160)
         fade: false
     }
     Rectangle { anchors.fill: parent; color: AppTheme.alpha(AppTheme.black, 0.15) }

@@ -48,7 +48,8 @@ AppButton {
             VelmoImage {
                 anchors.fill: parent
                 url: card.movie.img
-                cacheWidth: Math.round(2.2 * card.width)
+                // Decoded at the size it is shown at, in device pixels.
+                cacheWidth: Math.ceil(card.width * Math.max(1, Screen.devicePixelRatio))
                 radius: 10
                 fade: true
             }

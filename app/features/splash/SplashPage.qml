@@ -28,16 +28,22 @@ Rectangle {
 
     // Two layers so a change of picture cross-fades over 420 ms: the new picture fades in over
     // the old one, which goes once the fade is over.
+    // Decoded at the size shown and not kept in the shared picture cache: nothing of the splash
+    // outlives it.
     Image {
         id: back
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
+        sourceSize: Qt.size(page.width, page.height)
+        cache: false
         visible: fade.running
     }
     Image {
         id: front
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
+        sourceSize: Qt.size(page.width, page.height)
+        cache: false
         source: page.picture
     }
     NumberAnimation {
