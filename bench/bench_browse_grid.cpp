@@ -155,5 +155,8 @@ int main(int argc, char *argv[])
                 "PSS %.1f MiB; CPU %.2f s\n",
         titles, shown, qlonglong(controller ? controller->page() : 0), scroll.elapsed() / 1000.0,
         qlonglong(frames.size()), pct(0.5), pct(0.95), pct(0.99), frames.last(), pss, cpu);
+    std::printf("= browse grid of %d titles scrolled to the end: PSS %.0f MiB, CPU %.2f s, frame "
+                "p95 %.1f ms | target PSS <= 250 MiB, CPU <= 6.5 s\n",
+        titles, pss, cpu, pct(0.95));
     return done ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -62,39 +63,102 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     // Scroll down and up at a steady 1200 px/s, as a wheel or a flick would, and time every frame.
-    QList<double> frames;
-    QElapsedTimer clock;
-    QElapsedTimer frameClock;
-    const double maxY = feed->property("contentHeight").toDouble() - feed->height();
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-        if (frameClock.isValid())
-            frames.append(frameClock.nsecsElapsed() / 1e6);
-        frameClock.restart();
-        const double t = clock.elapsed() / 1000.0;
-        const double span = std::max(1.0, maxY);
-        const double travel = std::fmod(t * 1200.0, 2 * span);
-        feed->setProperty("contentY", travel < span ? travel : 2 * span - travel);
+    const auto scroll = [&](QQuickItem *flickable) {
+        QList<double> frames;
+        QElapsedTimer clock;
+        QElapsedTimer frameClock;
+        const double maxY = flickable->property("contentHeight").toDouble() - flickable->height();
+        const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+            if (frameClock.isValid())
+                frames.append(frameClock.nsecsElapsed() / 1e6);
+            frameClock.restart();
+            const double t = clock.elapsed() / 1000.0;
+            const double span = std::max(1.0, maxY);
+            const double travel = std::fmod(t * 1200.0, 2 * span);
+            flickable->setProperty("contentY", travel < span ? travel : 2 * span - travel);
+            view.update();
+        });
+        clock.start();
         view.update();
-    });
-    clock.start();
-    view.update();
-    while (clock.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (clock.elapsed() < seconds * 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QObject::disconnect(connection);
+        std::sort(frames.begin(), frames.end());
+        return frames;
+    };
+    const auto pct = [](const QList<double> &frames, double p) {
+        return frames.isEmpty() ? -1.0 : frames[qsizetype(p * (frames.size() - 1))];
+    };
+    const double feedHeight = feed->property("contentHeight").toDouble();
+    const QList<double> frames = scroll(feed);
+
+    // The floor: a plain list of boxes and text as tall as the feed, in the same window.
+    QQmlComponent plain(view.engine());
+    plain.setData(QByteArrayLiteral(R"(
+import QtQuick
+Flickable {
+    id: list
+    property real feedHeight
+    contentHeight: feedHeight
+    Column {
+        width: list.width
+        spacing: 18
+        Repeater {
+            model: Math.ceil(list.feedHeight / 318)
+            Column {
+                id: row
+                required property int index
+                spacing: 10
+                x: 16
+                Text { text: "row " + row.index; color: "white"; font.pixelSize: 16 }
+                Row {
+                    spacing: 10
+                    Repeater {
+                        model: 7
+                        Column {
+                            spacing: 8
+                            Rectangle { width: 168; height: 245; radius: 10; color: "#1d1d26" }
+                            Text { text: "title " + index; color: "#d0d0d8"; font.pixelSize: 13 }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+)"),
+        QUrl(QStringLiteral("qrc:/bench/PlainList.qml")));
+    auto *list = qobject_cast<QQuickItem *>(
+        plain.createWithInitialProperties({ { QStringLiteral("feedHeight"), feedHeight } }));
+    if (!list) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(plain.errorString()));
+        return 1;
+    }
+    view.rootObject()->setVisible(false);
+    list->setParentItem(view.contentItem());
+    list->setSize(view.contentItem()->size());
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    const QList<double> floor = scroll(list);
     view.close();
     service.terminate();
     service.waitForFinished(3000);
 
-    if (frames.size() < 10) {
-        std::fprintf(stderr, "bench: too few frames (%lld)\n", qlonglong(frames.size()));
+    if (frames.size() < 10 || floor.size() < 10) {
+        std::fprintf(stderr, "bench: too few frames (%lld, %lld)\n", qlonglong(frames.size()),
+            qlonglong(floor.size()));
         return 1;
     }
-    std::sort(frames.begin(), frames.end());
-    const auto pct = [&](double p) { return frames[qsizetype(p * (frames.size() - 1))]; };
     const auto over
         = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 20.0; });
     std::printf("home scroll (%d s, feed %.0f px): %lld frames, median %.1f ms, p95 %.1f ms, "
                 "p99 %.1f ms, max %.1f ms, %lld over 20 ms\n",
-        seconds, maxY, qlonglong(frames.size()), pct(0.5), pct(0.95), pct(0.99), frames.last(),
-        qlonglong(over));
+        seconds, feedHeight, qlonglong(frames.size()), pct(frames, 0.5), pct(frames, 0.95),
+        pct(frames, 0.99), frames.last(), qlonglong(over));
+    std::printf("plain list scroll (%d s, same height): %lld frames, median %.1f ms, p95 %.1f ms\n",
+        seconds, qlonglong(floor.size()), pct(floor, 0.5), pct(floor, 0.95));
+    std::printf("= home scroll frame p95: %.1f ms (median %.1f) | floor (plain list) p95 %.1f ms "
+                "| ratio %.2f | target <= 1.5\n",
+        pct(frames, 0.95), pct(frames, 0.5), pct(floor, 0.95),
+        pct(frames, 0.95) / std::max(0.1, pct(floor, 0.95)));
     return 0;
 }
