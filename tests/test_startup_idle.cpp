@@ -1,0 +1,197 @@
+// Start-up order and idle drawing, on the offscreen platform: the shell is built behind the splash
+// only once the store has loaded (so a first action never meets an empty store), one shimmer
+// clock serves every placeholder and stops when none shows, and an idle home screen draws nothing.
+#include "AppTestSupport.h"
+#include "core/images/VelmoImageProvider.h"
+#include "features/home/HomeController.h"
+#include "platform/device/AppPlatform.h"
+#include "widgets/ShimmerClock.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmo;
+using namespace velmo::test;
+using namespace stubs;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::shared_ptr<const Movie> movie(const QString &id)
+{
+    auto m = std::make_shared<Movie>();
+    m->id = id;
+    m->name = u"name "_s + id;
+    return m;
+}
+
+// Runs a step the moment a notify signal fires, as an early click would.
+class OnSignal : public QObject {
+    Q_OBJECT
+
+public:
+    OnSignal(QObject *sender, const char *property, std::function<void()> step)
+        : m_step(std::move(step))
+    {
+        const QMetaObject *meta = sender->metaObject();
+        const QMetaProperty p = meta->property(meta->indexOfProperty(property));
+        connect(sender, p.notifySignal(), this,
+            metaObject()->method(metaObject()->indexOfSlot("fire()")));
+    }
+
+public slots:
+    void fire() { m_step(); }
+
+private:
+    std::function<void()> m_step;
+};
+
+struct FrameCount {
+    explicit FrameCount(QQuickWindow &window)
+    {
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { ++frames; });
+    }
+    int frames = 0;
+};
+
+} // namespace
+
+class TestStartupIdle : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QQuickView> view(const QString &source)
+    {
+        auto v = std::make_unique<QQuickView>();
+        v->engine()->addImportPath(u"qrc:/qt/qml"_s);
+        installImageProvider(*v->engine());
+        v->setResizeMode(QQuickView::SizeRootObjectToView);
+        v->resize(1280, 720);
+        v->setSource(QUrl(source));
+        if (!v->errors().isEmpty())
+            qWarning() << v->errors();
+        v->show();
+        return v;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The offscreen platform has no OpenGL; the window renders in software.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        run(asValue(AppPlatform::resolve()));
+    }
+
+    // Must run first: it is the only case that sees the process store before its load.
+    void firstActionInTheShellFindsTheStoreLoaded()
+    {
+        const QString path = Store::instance().databasePath();
+        for (const char *suffix : { "", "-wal", "-shm", "-journal" })
+            QFile::remove(path + QLatin1String(suffix));
+        {
+            Store earlier(path);
+            run(asValue(earlier.init()));
+            run(asValue(earlier.toggleFavorite(*movie(u"kept"_s))));
+            earlier.waitForWrites();
+        }
+        QVERIFY(!Store::instance().isOpen());
+        ApiRig rig;
+        rig.service.answer(u"/api/home"_s, feed(3, 30));
+
+        auto v = view(u"qrc:/qt/qml/Velmo/main/Boot.qml"_s);
+        QVERIFY(v->rootObject());
+        bool openAtShell = false;
+        OnSignal early(v->rootObject(), "shellReady", [&] {
+            openAtShell = Store::instance().isOpen();
+            Store::instance().toggleFavorite(*movie(u"early"_s));
+        });
+        QVERIFY(QTest::qWaitFor(
+            [&] { return v->rootObject()->property("shellReady").toBool(); }, kWaitMs));
+        QVERIFY(openAtShell);
+        QStringList ids;
+        for (const auto &m : Store::instance().favorites())
+            ids.append(m->id);
+        ids.sort();
+        QCOMPARE(ids, QStringList({ u"early"_s, u"kept"_s }));
+        // The shell stays out of sight until the splash is over.
+        QVERIFY(!v->rootObject()->property("done").toBool());
+        v.reset();
+        QTest::qWait(20);
+    }
+
+    void shimmerFollowsOneClock_data()
+    {
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("one placeholder") << 1;
+        QTest::newRow("sixty placeholders") << 60;
+    }
+    void shimmerFollowsOneClock()
+    {
+        QFETCH(int, boxes);
+        QQuickView v;
+        v.engine()->addImportPath(u"qrc:/qt/qml"_s);
+        v.resize(800, 600);
+        QQmlComponent component(v.engine());
+        component.setData("import QtQuick\nimport Velmo\n"
+                          "Flow { property int boxes; property bool shown: true\n"
+                          "  Repeater { model: parent.boxes\n"
+                          "    ShimmerBox { width: 40; height: 40; visible: parent.shown } } }",
+            QUrl(u"qrc:/test/Shimmer.qml"_s));
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({ { u"boxes"_s, boxes } })));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        root->setParentItem(v.contentItem());
+        v.show();
+        auto *clock = v.engine()->singletonInstance<ShimmerClock *>(
+            qmlTypeId("Velmo", 1, 0, "ShimmerClock"));
+        QVERIFY(clock);
+        QCOMPARE(clock->users(), boxes);
+        QVERIFY(clock->ticking());
+
+        // The frames follow the clock's ticks, whatever the number of placeholders.
+        FrameCount count(v);
+        QTest::qWait(600);
+        const int ticks = 600 / ShimmerClock::kTickMs;
+        QVERIFY2(count.frames > ticks / 3 && count.frames <= ticks + 2,
+            qPrintable(QString::number(count.frames)));
+
+        // Hidden placeholders leave the clock, and nothing is drawn any more.
+        root->setProperty("shown", false);
+        QCOMPARE(clock->users(), 0);
+        QVERIFY(!clock->ticking());
+        QTest::qWait(50);
+        count.frames = 0;
+        QTest::qWait(400);
+        QCOMPARE(count.frames, 0);
+    }
+
+    void idleHomeScreenDrawsNothing()
+    {
+        QVERIFY(Store::instance().isOpen() || run(asValue(Store::instance().init())).ok());
+        ApiRig rig;
+        rig.service.answer(u"/api/home"_s,
+            feed(12, 340, R"([{"name":"r","items":[{"id":1},{"id":2},{"id":3}]}])"));
+        auto v = view(u"qrc:/qt/qml/Velmo/features/home/HomePage.qml"_s);
+        QVERIFY(v->rootObject());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                auto *feedView = v->rootObject()->findChild<QQuickItem *>(u"homeFeed"_s);
+                return feedView && feedView->isVisible()
+                    && !v->rootObject()->findChild<HomeController *>()->refreshing();
+            },
+            kWaitMs));
+        // Pictures fail (the stub has none) and their fades end.
+        QTest::qWait(800);
+        FrameCount count(*v);
+        // Far shorter than the carousel's step: only a step may draw on an idle home screen.
+        QTest::qWait(1500);
+        QCOMPARE(count.frames, 0);
+    }
+};
+
+QTEST_MAIN(TestStartupIdle)
+#include "test_startup_idle.moc"
