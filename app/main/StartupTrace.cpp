@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <unistd.h>
@@ -42,10 +43,16 @@ double bootClockMs()
     return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
-bool homeFeedShown(QQuickWindow *window)
+// The visual tree, not the object tree: pages made by the stack view have no object parent.
+bool shownItemNamed(const QQuickItem *item, const QString &name)
 {
-    const auto *feed = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("homeFeed"));
-    return feed && feed->isVisible();
+    if (!item->isVisible())
+        return false;
+    if (item->objectName() == name)
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(),
+        [&](const QQuickItem *child) { return shownItemNamed(child, name); });
 }
 
 } // namespace
@@ -91,7 +98,7 @@ void watch(QQuickWindow *window)
             progress->first = false;
             mark("first frame");
         }
-        if (!progress->home && homeFeedShown(window)) {
+        if (!progress->home && shownItemNamed(window->contentItem(), QStringLiteral("homeFeed"))) {
             progress->home = true;
             mark("home feed on screen");
         }
