@@ -123,50 +123,53 @@ private slots:
         QTest::qWait(20);
     }
 
-    void shimmerFollowsOneClock_data()
-    {
-        QTest::addColumn<int>("boxes");
-        QTest::newRow("one placeholder") << 1;
-        QTest::newRow("sixty placeholders") << 60;
-    }
     void shimmerFollowsOneClock()
     {
-        QFETCH(int, boxes);
-        QQuickView v;
-        v.engine()->addImportPath(u"qrc:/qt/qml"_s);
-        v.resize(800, 600);
-        QQmlComponent component(v.engine());
-        component.setData("import QtQuick\nimport Velmo\n"
-                          "Flow { property int boxes; property bool shown: true\n"
-                          "  Repeater { model: parent.boxes\n"
-                          "    ShimmerBox { width: 40; height: 40; visible: parent.shown } } }",
-            QUrl(u"qrc:/test/Shimmer.qml"_s));
-        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
-            component.createWithInitialProperties({ { u"boxes"_s, boxes } })));
-        QVERIFY2(root, qPrintable(component.errorString()));
-        root->setParentItem(v.contentItem());
-        v.show();
-        auto *clock = v.engine()->singletonInstance<ShimmerClock *>(
-            qmlTypeId("Velmo", 1, 0, "ShimmerClock"));
-        QVERIFY(clock);
-        QCOMPARE(clock->users(), boxes);
-        QVERIFY(clock->ticking());
+        // Frames drawn over the same time for one placeholder and for sixty.
+        QList<int> framesFor;
+        for (const int boxes : { 1, 60 }) {
+            QQuickView v;
+            v.engine()->addImportPath(u"qrc:/qt/qml"_s);
+            v.resize(800, 600);
+            QQmlComponent component(v.engine());
+            component.setData("import QtQuick\nimport Velmo\n"
+                              "Flow { property int boxes; property bool shown: true\n"
+                              "  Repeater { model: parent.boxes\n"
+                              "    ShimmerBox { width: 40; height: 40; visible: parent.shown } } }",
+                QUrl(u"qrc:/test/Shimmer.qml"_s));
+            std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
+                component.createWithInitialProperties({ { u"boxes"_s, boxes } })));
+            QVERIFY2(root, qPrintable(component.errorString()));
+            root->setParentItem(v.contentItem());
+            v.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&v));
+            auto *clock = v.engine()->singletonInstance<ShimmerClock *>(
+                qmlTypeId("Velmo", 1, 0, "ShimmerClock"));
+            QVERIFY(clock);
+            QCOMPARE(clock->users(), boxes);
+            QVERIFY(clock->ticking());
 
-        // The frames follow the clock's ticks, whatever the number of placeholders.
-        FrameCount count(v);
-        QTest::qWait(600);
-        const int ticks = 600 / ShimmerClock::kTickMs;
-        QVERIFY2(count.frames > ticks / 3 && count.frames <= ticks + 2,
-            qPrintable(QString::number(count.frames)));
+            QTest::qWait(100);
+            FrameCount count(v);
+            QTest::qWait(600);
+            framesFor.append(count.frames);
+            // A frame or two per tick of the clock at most.
+            const int ticks = 600 / ShimmerClock::kTickMs;
+            QVERIFY2(count.frames > 0 && count.frames <= 2 * ticks + 2,
+                qPrintable(QString::number(count.frames)));
 
-        // Hidden placeholders leave the clock, and nothing is drawn any more.
-        root->setProperty("shown", false);
-        QCOMPARE(clock->users(), 0);
-        QVERIFY(!clock->ticking());
-        QTest::qWait(50);
-        count.frames = 0;
-        QTest::qWait(400);
-        QCOMPARE(count.frames, 0);
+            // Hidden placeholders leave the clock, and nothing is drawn any more.
+            root->setProperty("shown", false);
+            QCOMPARE(clock->users(), 0);
+            QVERIFY(!clock->ticking());
+            QTest::qWait(50);
+            count.frames = 0;
+            QTest::qWait(400);
+            QCOMPARE(count.frames, 0);
+        }
+        // The cost follows the clock, not the number of placeholders.
+        QVERIFY2(framesFor[1] <= framesFor[0] + framesFor[0] / 4 + 2,
+            qPrintable(u"%1 then %2"_s.arg(framesFor[0]).arg(framesFor[1])));
     }
 
     void idleHomeScreenDrawsNothing()

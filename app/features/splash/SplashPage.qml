@@ -19,17 +19,24 @@ Rectangle {
         onDone: page.done()
     }
 
-    // Drawn mark, visible until the picture is there (or when it cannot be loaded).
-    CodeBrand {
+    // Drawn mark, visible until the picture is there (or when it cannot be loaded). The picture
+    // loads with the page, so the mark is made only when it is really needed.
+    Loader {
+        id: mark
         anchors.fill: parent
-        landscape: page.landscape
-        visible: front.status !== Image.Ready
+        active: page.asked && front.status !== Image.Ready
+        source: "CodeBrand.qml"
+    }
+    Binding {
+        target: mark.item
+        property: "landscape"
+        value: page.landscape
+        when: mark.status === Loader.Ready
     }
 
     // Two layers so a change of picture cross-fades over 420 ms: the new picture fades in over
-    // the old one, which goes once the fade is over.
-    // Decoded at the size shown and not kept in the shared picture cache: nothing of the splash
-    // outlives it.
+    // the old one, which goes once the fade is over. Decoded at the size shown and not kept in
+    // the shared picture cache: nothing of the splash outlives it.
     Image {
         id: back
         anchors.fill: parent
@@ -44,7 +51,6 @@ Rectangle {
         fillMode: Image.PreserveAspectCrop
         sourceSize: Qt.size(page.width, page.height)
         cache: false
-        source: page.picture
     }
     NumberAnimation {
         id: fade
@@ -54,11 +60,27 @@ Rectangle {
         to: 1
         duration: 420
     }
-    onPictureChanged: {
+    // The first picture waits for the page's size, so only the picture that shows is decoded, and
+    // appears without a fade; later changes cross-fade.
+    readonly property bool sized: width > 0 && height > 0
+    property bool asked: false
+    function show() {
+        if (!sized)
+            return
+        if (!asked) {
+            front.source = picture
+            asked = true
+            return
+        }
+        if (front.source.toString() === picture)
+            return
         back.source = front.source
         front.source = picture
         fade.restart()
     }
+    onPictureChanged: show()
+    onSizedChanged: show()
+    Component.onCompleted: show()
 
     Rectangle {
         anchors.left: parent.left
@@ -81,13 +103,17 @@ Rectangle {
         }
     }
 
-    AppText {
+    // Shown from the moment the loading flag is set, and made only then: text is the costliest
+    // part of a first frame.
+    Loader {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: page.landscape ? 36 : 56
-        text: "يۈكلىنىۋاتىدۇ…"
-        font: AppTheme.ug(page.landscape ? 13 : 12, 400, 0.5)
-        color: AppTheme.textSecondary
-        opacity: splash.loading ? 1 : 0
+        active: splash.loading
+        sourceComponent: AppText {
+            text: "يۈكلىنىۋاتىدۇ…"
+            font: AppTheme.ug(page.landscape ? 13 : 12, 400, 0.5)
+            color: AppTheme.textSecondary
+        }
     }
 }
