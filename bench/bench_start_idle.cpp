@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -113,7 +114,17 @@ int main(int argc, char *argv[])
     velmo.pause(5000);
     const double from = velmo.now();
     const double cpu0 = velmo.cpuSeconds();
-    velmo.pause(idleSeconds * 1000);
+    // CPU in half-second slices, to tell the carousel's step from the time between steps.
+    struct Slice {
+        double from, to, cpu;
+    };
+    QList<Slice> slices;
+    while (velmo.now() - from < idleSeconds * 1000) {
+        const double at = velmo.now();
+        const double before = velmo.cpuSeconds();
+        velmo.pause(500);
+        slices.append({ at, velmo.now(), velmo.cpuSeconds() - before });
+    }
     const double cpu = velmo.cpuSeconds() - cpu0;
     const double to = velmo.now();
     const double pss = velmo.pssMib();
@@ -129,7 +140,22 @@ int main(int argc, char *argv[])
             ++bursts;
         last = line.ms;
     }
-    const double cpuShare = cpu / (idleSeconds)*100.0;
+    const double cpuShare = cpu / ((to - from) / 1000.0) * 100.0;
+    // Slices in which no frame was drawn.
+    double quietCpu = 0;
+    double quietMs = 0;
+    for (const Slice &slice : std::as_const(slices)) {
+        const bool drew
+            = std::any_of(velmo.lines().cbegin(), velmo.lines().cend(), [&](const auto &l) {
+                  return l.text.contains("velmo.frames") && l.ms >= slice.from - 50
+                      && l.ms <= slice.to + 50;
+              });
+        if (!drew) {
+            quietCpu += slice.cpu;
+            quietMs += slice.to - slice.from;
+        }
+    }
+    const double quietShare = quietMs > 0 ? quietCpu / (quietMs / 1000.0) * 100.0 : -1;
     const int steps = int(std::ceil(double(idleSeconds) * 1000 / kCarouselStepMs));
     service.terminate();
     service.waitForFinished(3000);
@@ -144,9 +170,10 @@ int main(int argc, char *argv[])
     std::printf("= start -> first frame: %.0f ms | floor (empty Qt Quick OpenGL window) %.0f ms | "
                 "ratio %s | target <= 1.2\n",
         first, emptyMedian, qPrintable(ratio(first, emptyMedian)));
-    std::printf("= CPU on the idle home screen (%d s): %.2f %% of a core, %d frames in %d bursts | "
-                "floor (empty window) %.2f %% | target <= 1 %%, bursts <= %d carousel steps\n",
-        idleSeconds, cpuShare, frames, bursts, emptyCpu, steps);
+    std::printf("= CPU on the idle home screen (%d s): %.2f %% of a core, %.2f %% between "
+                "carousel steps (%.1f s without a frame), %d frames in %d bursts | floor (empty "
+                "window) %.2f %% | target <= 1 %%, bursts <= %d carousel steps\n",
+        idleSeconds, cpuShare, quietShare, quietMs / 1000.0, frames, bursts, emptyCpu, steps);
     std::printf("= PSS on the idle home screen: %.0f MiB | floor (empty window) %.0f MiB | "
                 "ratio %s | target <= 150 MiB\n",
         pss, emptyPss, qPrintable(ratio(pss, emptyPss)));
