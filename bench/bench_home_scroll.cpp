@@ -68,7 +68,10 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         QElapsedTimer frameClock;
         const double maxY = flickable->property("contentHeight").toDouble() - flickable->height();
-        const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+        // Swaps may arrive queued from the render thread: they die with this receiver, so none
+        // reaches the next scroll.
+        QObject receiver;
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &receiver, [&] {
             if (frameClock.isValid())
                 frames.append(frameClock.nsecsElapsed() / 1e6);
             frameClock.restart();
@@ -82,7 +85,6 @@ int main(int argc, char *argv[])
         view.update();
         while (clock.elapsed() < seconds * 1000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QObject::disconnect(connection);
         std::sort(frames.begin(), frames.end());
         return frames;
     };
