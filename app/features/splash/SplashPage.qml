@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmo
 
@@ -41,7 +42,8 @@ Rectangle {
         id: back
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
-        sourceSize: Qt.size(page.width, page.height)
+        sourceSize.width: page.width
+        sourceSize.height: page.height
         cache: false
         visible: fade.running
     }
@@ -49,7 +51,8 @@ Rectangle {
         id: front
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
-        sourceSize: Qt.size(page.width, page.height)
+        sourceSize.width: page.width
+        sourceSize.height: page.height
         cache: false
     }
     NumberAnimation {
@@ -64,19 +67,17 @@ Rectangle {
     // appears without a fade; later changes cross-fade.
     readonly property bool sized: width > 0 && height > 0
     property bool asked: false
+    property string shown
     function show() {
-        if (!sized)
+        if (!sized || shown === picture)
             return
-        if (!asked) {
-            front.source = picture
-            asked = true
-            return
-        }
-        if (front.source.toString() === picture)
-            return
-        back.source = front.source
+        const first = !asked
+        back.source = shown
         front.source = picture
-        fade.restart()
+        shown = picture
+        asked = true
+        if (!first)
+            fade.restart()
     }
     onPictureChanged: show()
     onSizedChanged: show()
