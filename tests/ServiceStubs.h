@@ -228,10 +228,10 @@ private:
 class RawServer : public QTcpServer {
 public:
     struct Act {
-        enum Kind { Write, Hang, Reset, Trickle };
+        enum Kind { Write, Hang, Reset, Trickle, Flood };
         Kind kind = Hang;
-        QByteArray data; // Write: sent at once; Trickle: sent first
-        QList<QByteArray> pieces; // Trickle: sent one per gap
+        QByteArray data; // Write: sent at once; Trickle, Flood: sent first
+        QList<QByteArray> pieces; // Trickle: sent one per gap; Flood: the first, over and over
         int gapMs = 0;
         bool close = true; // Write: close after sending
     };
@@ -263,6 +263,12 @@ public:
         for (const QByteArray &piece : bodyPieces)
             total += piece.size();
         return Act { Act::Trickle, head(200, total), bodyPieces, gapMs, true };
+    }
+
+    // `head` as it is, then `piece` again and again for as long as the client reads.
+    static Act flood(const QByteArray &head, const QByteArray &piece)
+    {
+        return Act { Act::Flood, head, { piece }, 0, false };
     }
 
     RawServer() { listen(QHostAddress::LocalHost, 0); }
@@ -328,6 +334,19 @@ private:
                 socket->write(left->takeFirst());
             });
             timer->start(act.gapMs);
+            break;
+        }
+        case Act::Flood: {
+            socket->write(act.data);
+            const QByteArray piece = act.pieces.value(0, QByteArray(4096, ' '));
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket, piece] {
+                // Keeps a little ahead of the reader instead of filling memory here.
+                if (socket->state() == QAbstractSocket::ConnectedState
+                    && socket->bytesToWrite() < 4 * piece.size())
+                    socket->write(piece);
+            });
+            timer->start(0);
             break;
         }
         }

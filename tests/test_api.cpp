@@ -152,6 +152,7 @@ private slots:
     void resolveStream();
 
     void homeSavesSnapshot();
+    void oversizedHomeIsShownButNotKept();
     void homeFailures_data();
     void homeFailures();
     void homeSnapshot_data();
@@ -847,6 +848,21 @@ void TestApi::homeSavesSnapshot()
     QCOMPARE(snapshot->rows.size(), 1);
 }
 
+// Padding makes the answer too large to keep although its compact text would fit: the size is
+// judged before any text is made.
+void TestApi::oversizedHomeIsShownButNotKept()
+{
+    Rig rig;
+    const QString earlier = QStringLiteral(R"({"stats":{"movies":1,"episodes":2}})");
+    QVERIFY(run(asValue(rig.store.saveHomeSnapshot(earlier))).ok());
+    rig.service.answer(QStringLiteral("/api/home"),
+        kHomeBody.left(1) + QByteArray(Store::kSnapshotLimit, ' ') + kHomeBody.mid(1));
+    const Outcome<HomeDataPtr> out = run(rig.api.home());
+    QVERIFY2(out.ok(), out.describe());
+    QCOMPARE(out.value->get()->totalMovies, 12);
+    QCOMPARE(rig.store.homeSnapshot().value_or(QString()), earlier);
+}
+
 void TestApi::homeFailures_data()
 {
     QTest::addColumn<int>("status");
@@ -859,6 +875,9 @@ void TestApi::homeFailures_data()
     QTest::newRow("row that is not an object")
         << 200 << QByteArray(R"({"rows":[{"name":"r","items":[]},7]})");
     QTest::newRow("not JSON") << 200 << QByteArray(R"({"rows":[)");
+    QTest::newRow("over the body cap")
+        << 200
+        << kHomeBody.left(1) + QByteArray(HttpClient::kJsonBodyLimit, ' ') + kHomeBody.mid(1);
 }
 
 void TestApi::homeFailures()

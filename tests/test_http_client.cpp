@@ -178,6 +178,9 @@ private slots:
     void redirects_data();
     void redirects();
 
+    void hostileAnswers_data();
+    void hostileAnswers();
+
 private:
     QTemporaryDir m_dir;
     QSslCertificate m_certificate;
@@ -682,6 +685,87 @@ void TestHttpClient::redirects()
         const std::optional<HttpError> error = out.errorAs<HttpError>();
         QVERIFY2(error && error->kind() == Kind::Other, out.describe());
         QCOMPARE(server.requests.size(), HttpClient::kMaxRedirects + 1);
+    }
+}
+
+void TestHttpClient::hostileAnswers_data()
+{
+    // A small cap and a short whole-transfer deadline stand in for the real ones.
+    QTest::addColumn<QList<RawServer::Act>>("acts");
+    QTest::addColumn<int>("failure"); // -1: none, else the HttpError kind
+    QTest::addColumn<qsizetype>("bodySize");
+
+    constexpr qsizetype cap = 64 << 10;
+    const int ok = -1;
+    const int other = int(Kind::Other);
+    const int late = int(Kind::ReceiveTimeout);
+    using Act = RawServer::Act;
+    const QByteArray untilClose = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const QByteArray bomb = gzip(QByteArray(4 << 20, '0'));
+
+    QTest::newRow("endless body, no length")
+        << QList<Act> { RawServer::flood(untilClose, QByteArray(4096, ' ')) } << other
+        << qsizetype(0);
+    QTest::newRow("endless chunks")
+        << QList<Act> { RawServer::flood("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+               "1000\r\n" + QByteArray(4096, ' ') + "\r\n") }
+        << other << qsizetype(0);
+    QTest::newRow("endless padding after a small gzip body") << QList<Act> { RawServer::flood(
+        "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n" + gzip("{}"),
+        QByteArray(4096, '\0')) } << other << qsizetype(0);
+    QTest::newRow("50 MB announced")
+        << QList<Act> { RawServer::stall(200, "{", 50'000'000) } << other << qsizetype(0);
+    QTest::newRow("small gzip body unpacking past the cap")
+        << QList<Act> { RawServer::respond(200, bomb, "Content-Encoding: gzip\r\n") } << other
+        << qsizetype(0);
+    QTest::newRow("one byte over the cap, up to the close")
+        << QList<Act> { verbatim(untilClose + QByteArray(cap + 1, 'x')) } << other << qsizetype(0);
+    QTest::newRow("exactly the cap")
+        << QList<Act> { RawServer::respond(200, QByteArray(cap, 'x')) } << ok << cap;
+
+    QList<QByteArray> bytes;
+    for (int i = 0; i < 60; ++i)
+        bytes << "x";
+    QTest::newRow("body at one byte per gap")
+        << QList<Act> { RawServer::trickle(bytes, 60) } << late << qsizetype(0);
+    QList<QByteArray> headBytes;
+    for (const char c : QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"))
+        headBytes << QByteArray(1, c);
+    QTest::newRow("head at one byte per gap")
+        << QList<Act> { Act { Act::Trickle, {}, headBytes, 60, true } } << late << qsizetype(0);
+    QList<Act> slowHops;
+    for (int i = 0; i < 4; ++i) {
+        QList<QByteArray> redirect;
+        for (const char c : QByteArray("HTTP/1.1 302 Found\r\nLocation: /next\r\n"
+                                       "Content-Length: 0\r\n\r\n"))
+            redirect << QByteArray(1, c);
+        slowHops << Act { Act::Trickle, {}, redirect, 12, true };
+    }
+    slowHops << RawServer::respond(200, "ok");
+    QTest::newRow("redirects that each take most of the deadline")
+        << slowHops << late << qsizetype(0);
+}
+
+void TestHttpClient::hostileAnswers()
+{
+    QFETCH(QList<RawServer::Act>, acts);
+    QFETCH(int, failure);
+    QFETCH(qsizetype, bodySize);
+
+    RawServer server;
+    for (const RawServer::Act &act : acts)
+        server.script.enqueue(act);
+    HttpTimeouts timeouts = shortTimeouts();
+    timeouts.whole = std::chrono::milliseconds(1500);
+    HttpClient client(server.origin(), QStringLiteral("Velmo88App/1.2"), timeouts, 64 << 10);
+    const Outcome<HttpResponse> out = run(client.get(HttpRequest { QStringLiteral("/x") }), 10000);
+    QVERIFY2(out.finished, "did not finish");
+    if (failure < 0) {
+        QVERIFY2(out.ok(), out.describe());
+        QCOMPARE(out.value->body.size(), bodySize);
+    } else {
+        const std::optional<HttpError> error = out.errorAs<HttpError>();
+        QVERIFY2(error && int(error->kind()) == failure, out.describe());
     }
 }
 

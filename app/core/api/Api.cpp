@@ -67,8 +67,8 @@ Api::Api(const QString &origin, Store *store, const ApiSettings &settings, Clock
     , m_store(store)
     , m_settings(settings)
     , m_clock(clock ? std::move(clock) : Clock(&steadyMs))
-    , m_http(std::make_unique<HttpClient>(
-          origin + QStringLiteral("/api"), ServiceConfig::userAgent(), settings.timeouts))
+    , m_http(std::make_unique<HttpClient>(origin + QStringLiteral("/api"),
+          ServiceConfig::userAgent(), settings.timeouts, settings.maxBodyBytes))
 {
 }
 

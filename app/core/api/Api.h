@@ -26,6 +26,7 @@ class Store;
 
 struct ApiSettings {
     HttpTimeouts timeouts;
+    qsizetype maxBodyBytes = HttpClient::kJsonBodyLimit;
     std::chrono::milliseconds retryDelay { 700 };
     std::chrono::milliseconds probeReceiveTimeout { 6000 };
 };

@@ -4,6 +4,7 @@
 #include "core/api/HttpExchange.h"
 #include "core/logging/Logging.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -27,12 +28,13 @@ bool isFieldText(const QByteArray &text)
 
 } // namespace
 
-HttpClient::HttpClient(
-    const QString &baseUrl, const QString &userAgent, const HttpTimeouts &timeouts, QObject *parent)
+HttpClient::HttpClient(const QString &baseUrl, const QString &userAgent,
+    const HttpTimeouts &timeouts, qsizetype maxBodyBytes, QObject *parent)
     : QObject(parent)
     , m_baseUrl(baseUrl)
     , m_userAgent(userAgent.toLatin1())
     , m_timeouts(timeouts)
+    , m_maxBodyBytes(maxBodyBytes)
     , m_pool(std::make_unique<ConnectionPool>())
 {
 }
@@ -94,6 +96,8 @@ QByteArray HttpClient::requestFor(const QUrl &url, const HttpRequest &request) c
 QCoro::Task<HttpResponse> HttpClient::get(HttpRequest request)
 {
     QUrl url = urlFor(request);
+    QElapsedTimer started;
+    started.start();
     for (int redirects = 0;; ++redirects) {
         const QString where = QStringLiteral("GET ") + url.toDisplayString();
         const QString scheme = url.scheme();
@@ -103,8 +107,12 @@ QCoro::Task<HttpResponse> HttpClient::get(HttpRequest request)
 
         HttpEndpoint endpoint { url.host(QUrl::FullyEncoded), quint16(url.port(tls ? 443 : 80)),
             tls };
+        const auto wholeLeft = m_timeouts.whole - std::chrono::milliseconds(started.elapsed());
+        if (wholeLeft <= std::chrono::milliseconds(0))
+            throw HttpError(HttpError::Kind::ReceiveTimeout,
+                where + QStringLiteral(": the transfer took too long"));
         const std::shared_ptr<HttpExchange> done
-            = co_await exchange(std::move(endpoint), requestFor(url, request), request);
+            = co_await exchange(std::move(endpoint), requestFor(url, request), request, wholeLeft);
         if (const std::optional<HttpError::Kind> failure = done->failure())
             throw HttpError(*failure, where + QStringLiteral(": ") + done->failureDetail());
 
@@ -128,14 +136,16 @@ QCoro::Task<HttpResponse> HttpClient::get(HttpRequest request)
     }
 }
 
-QCoro::Task<std::shared_ptr<HttpExchange>> HttpClient::exchange(
-    HttpEndpoint endpoint, QByteArray request, HttpRequest options)
+QCoro::Task<std::shared_ptr<HttpExchange>> HttpClient::exchange(HttpEndpoint endpoint,
+    QByteArray request, HttpRequest options, std::chrono::milliseconds wholeLeft)
 {
     HttpTimeouts timeouts = m_timeouts;
     if (options.receiveTimeout)
         timeouts.receive = *options.receiveTimeout;
+    timeouts.whole = wholeLeft;
     const bool headersOnly = options.headersOnly;
     const int successBelow = options.successBelow;
+    const qsizetype bodyLimit = options.maxBodyBytes.value_or(m_maxBodyBytes);
 
     for (bool fresh = false;; fresh = true) {
         LaterPtr<QTcpSocket> idle = fresh ? nullptr : m_pool->take(endpoint.key());
@@ -144,6 +154,7 @@ QCoro::Task<std::shared_ptr<HttpExchange>> HttpClient::exchange(
         current->response().setBodyWanted([headersOnly, successBelow](int status) {
             return !headersOnly && status >= 200 && status < successBelow;
         });
+        current->response().setBodyLimit(bodyLimit);
         m_running.removeAll(nullptr);
         m_running.append(current.get());
         current->start();

@@ -43,6 +43,8 @@ struct HttpRequest {
     int successBelow = 300;
     // End the transfer as soon as the final head is in; the body is never read.
     bool headersOnly = false;
+    // Replaces the client's body cap for this request.
+    std::optional<qsizetype> maxBodyBytes {};
 };
 
 struct HttpResponse {
@@ -62,16 +64,22 @@ class HttpClient : public QObject {
 public:
     // Redirects followed for one request before it fails.
     static constexpr int kMaxRedirects = 10;
+    // The largest JSON answer taken: the home feed, the largest real answer, is a few hundred
+    // kilobytes; this leaves ten times the room before a runaway body is cut off.
+    static constexpr qsizetype kJsonBodyLimit = qsizetype(8) << 20;
 
     // baseUrl gets each request's path appended, e.g. "https://host/api".
     HttpClient(const QString &baseUrl, const QString &userAgent, const HttpTimeouts &timeouts = {},
-        QObject *parent = nullptr);
+        qsizetype maxBodyBytes = kJsonBodyLimit, QObject *parent = nullptr);
     ~HttpClient() override;
 
     QString baseUrl() const { return m_baseUrl; }
     const HttpTimeouts &timeouts() const { return m_timeouts; }
+    qsizetype maxBodyBytes() const { return m_maxBodyBytes; }
 
-    // Throws HttpError. The body is read whole unless the request asks for headers only.
+    // Throws HttpError. The body is read whole unless the request asks for headers only; a body
+    // over the cap fails as Other, a transfer (redirects included) past the whole-transfer
+    // deadline as ReceiveTimeout.
     QCoro::Task<HttpResponse> get(HttpRequest request);
 
     // GET of a path below the base address, decoded as JSON; a body that is not JSON is an
@@ -92,12 +100,13 @@ private:
     QUrl urlFor(const HttpRequest &request) const;
     QByteArray requestFor(const QUrl &url, const HttpRequest &request) const;
     // One exchange, sent again on a fresh connection when an idle one turns out to be closed.
-    QCoro::Task<std::shared_ptr<HttpExchange>> exchange(
-        HttpEndpoint endpoint, QByteArray request, HttpRequest options);
+    QCoro::Task<std::shared_ptr<HttpExchange>> exchange(HttpEndpoint endpoint, QByteArray request,
+        HttpRequest options, std::chrono::milliseconds wholeLeft);
 
     QString m_baseUrl;
     QByteArray m_userAgent;
     HttpTimeouts m_timeouts;
+    qsizetype m_maxBodyBytes;
     std::unique_ptr<ConnectionPool> m_pool;
     QList<QPointer<HttpExchange>> m_running;
 };

@@ -193,7 +193,7 @@ bool HttpResponseParser::beginBody()
                 fail(QStringLiteral("a malformed body length"));
                 return false;
             }
-            if (m_remaining > kMaxBodyBytes) {
+            if (m_remaining > m_bodyLimit) {
                 fail(QStringLiteral("the answer is too large"));
                 return false;
             }
@@ -259,7 +259,7 @@ bool HttpResponseParser::readChunks()
             bool ok = false;
             m_remaining
                 = line.left(extension < 0 ? line.size() : extension).trimmed().toLongLong(&ok, 16);
-            if (!ok || m_remaining < 0 || m_remaining > kMaxBodyBytes) {
+            if (!ok || m_remaining < 0 || m_remaining > m_bodyLimit) {
                 fail(QStringLiteral("a malformed chunk size"));
                 return false;
             }
@@ -297,8 +297,14 @@ bool HttpResponseParser::append(const char *data, qsizetype size)
 {
     if (size == 0)
         return true;
+    // Counted as sent too, so a compressed body that unpacks to little still ends.
+    m_bodyBytesSeen += size;
+    if (m_bodyBytesSeen > m_bodyLimit) {
+        fail(QStringLiteral("the answer is too large"));
+        return false;
+    }
     if (!m_inflater) {
-        if (m_body.size() + size > kMaxBodyBytes) {
+        if (m_body.size() + size > m_bodyLimit) {
             fail(QStringLiteral("the answer is too large"));
             return false;
         }
@@ -320,7 +326,7 @@ bool HttpResponseParser::append(const char *data, qsizetype size)
             return false;
         }
         const qsizetype produced = qsizetype(sizeof out - z.avail_out);
-        if (m_body.size() + produced > kMaxBodyBytes) {
+        if (m_body.size() + produced > m_bodyLimit) {
             fail(QStringLiteral("the unpacked answer is too large"));
             return false;
         }

@@ -18,8 +18,9 @@ public:
     enum class State { Head, Body, Done, Failed };
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
-    // A body, compressed or not, never grows beyond this; a larger answer fails.
-    static constexpr qsizetype kMaxBodyBytes = qsizetype(64) << 20;
+    // A body, compressed or not, never grows beyond the limit; a larger answer fails as soon as
+    // it announces or reaches a larger size.
+    static constexpr qsizetype kDefaultBodyLimit = qsizetype(64) << 20;
     static constexpr qsizetype kMaxHeadBytes = qsizetype(64) << 10;
 
     HttpResponseParser();
@@ -30,6 +31,8 @@ public:
     // Decides from the status whether the body is read; when not, the answer is done as soon as
     // its head is in (a redirect, a refused request, a probe).
     void setBodyWanted(std::function<bool(int status)> wanted) { m_bodyWanted = std::move(wanted); }
+    void setBodyLimit(qsizetype bytes) { m_bodyLimit = bytes; }
+    qsizetype bodyLimit() const { return m_bodyLimit; }
 
     // Takes the next bytes of the connection. Bytes beyond the end of the answer are kept aside.
     void feed(const QByteArray &bytes);
@@ -67,6 +70,7 @@ private:
 
     State m_state = State::Head;
     std::function<bool(int)> m_bodyWanted;
+    qsizetype m_bodyLimit = kDefaultBodyLimit;
     QByteArray m_buffer;
     QString m_error;
 
@@ -80,6 +84,7 @@ private:
     ChunkStep m_chunkStep = ChunkStep::Size;
     std::unique_ptr<Inflater> m_inflater;
     QByteArray m_body;
+    qint64 m_bodyBytesSeen = 0;
 };
 
 } // namespace velmo

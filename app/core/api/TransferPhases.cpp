@@ -7,9 +7,18 @@ TransferPhases::TransferPhases(const HttpTimeouts &timeouts, QObject *parent)
     , m_timeouts(timeouts)
 {
     m_timer.setSingleShot(true);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_phase == Phase::Finished)
+            return;
+        m_phase = Phase::Finished;
+        m_timer.stop();
+        emit expired(HttpError::Kind::ReceiveTimeout);
+    });
     connect(&m_timer, &QTimer::timeout, this, [this] {
         const Phase ran = m_phase;
         m_phase = Phase::Finished;
+        m_deadline.stop();
         switch (ran) {
         case Phase::Connecting:
             emit expired(HttpError::Kind::ConnectionTimeout);
@@ -28,6 +37,7 @@ TransferPhases::TransferPhases(const HttpTimeouts &timeouts, QObject *parent)
 
 void TransferPhases::start()
 {
+    m_deadline.start(m_timeouts.whole);
     enter(Phase::Connecting);
 }
 
@@ -53,6 +63,7 @@ void TransferPhases::finish()
 {
     m_phase = Phase::Finished;
     m_timer.stop();
+    m_deadline.stop();
 }
 
 void TransferPhases::enter(Phase phase)

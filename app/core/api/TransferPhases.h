@@ -16,11 +16,15 @@ struct HttpTimeouts {
     std::chrono::milliseconds send { 10000 };
     // Longest wait for the next sign of the answer (head or body bytes).
     std::chrono::milliseconds receive { 18000 };
+    // The whole transfer, however steadily bytes arrive: a trickle must end too. Running out
+    // counts as a receive timeout, the kind the retry rule already knows.
+    std::chrono::milliseconds whole { 45000 };
 };
 
 // Bounds each stage of one transfer with its own timer and reports which one ran out:
 // connecting (TCP, and for https the TLS handshake), sending the request, and receiving, where
-// every sign of the answer (head or body bytes) restarts the wait.
+// every sign of the answer (head or body bytes) restarts the wait. A deadline for the whole
+// transfer runs beside them.
 class TransferPhases : public QObject {
     Q_OBJECT
 
@@ -48,6 +52,7 @@ private:
     HttpTimeouts m_timeouts;
     Phase m_phase = Phase::Connecting;
     QTimer m_timer;
+    QTimer m_deadline;
 };
 
 } // namespace velmo
