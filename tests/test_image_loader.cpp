@@ -1,5 +1,6 @@
 // The network image loader against a real HTTP server on 127.0.0.1 and a real cache folder: what
 // is fetched, how it is reduced, what is kept, and how QML items get it.
+#include "ServiceStubs.h"
 #include "core/images/ImageCache.h"
 #include "core/images/ImageLoader.h"
 #include "core/images/VelmoImageProvider.h"
@@ -10,13 +11,13 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QImageReader>
-#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickImageResponse>
 #include <QQuickItem>
 #include <QQuickTextureFactory>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace velmo;
+using stubs::RawServer;
 
 namespace {
 
@@ -186,8 +188,7 @@ private slots:
         QCOMPARE(QImageReader(dir.filePath(files.first())).size(), expected);
 
         // A fresh loader (a later run of the app) decodes the copy without asking the server.
-        QNetworkAccessManager network;
-        ImageLoader second(dir.path(), &network);
+        ImageLoader second(dir.path());
         QVERIFY(!second.isInMemory(url, width));
         const QFuture<ImageResult> fromDisk = second.load(url, width);
         QVERIFY(finishes(fromDisk));
@@ -291,7 +292,7 @@ private slots:
     void downloadsRunAtMostNAtOnce()
     {
         QTemporaryDir dir;
-        ImageLoader loader(dir.path(), nullptr, ImageLoaderLimits { .parallelDownloads = 2 });
+        ImageLoader loader(dir.path(), ImageLoaderLimits { .parallelDownloads = 2 });
         m_server.holding = true;
         QList<QFuture<ImageResult>> futures;
         for (int i = 0; i < 7; ++i)
@@ -308,6 +309,75 @@ private slots:
         }
         QCOMPARE(m_server.requests, 7);
         QCOMPARE(m_server.peak, 2);
+    }
+
+    // Limits close around the served 300 x 200 PNG stand in for hostile sizes.
+    void picturesOutsideTheLimits_data()
+    {
+        QTest::addColumn<qsizetype>("downloadBytes");
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<qsizetype>("decodeQueueBytes");
+        QTest::addColumn<bool>("ok");
+        const qsizetype size = m_png.size();
+        const ImageLoaderLimits usual;
+        QTest::newRow("within every limit")
+            << usual.downloadBytes << usual.maxPixels << usual.decodeQueueBytes << true;
+        QTest::newRow("body at the cap")
+            << size << usual.maxPixels << usual.decodeQueueBytes << true;
+        QTest::newRow("body one byte over the cap")
+            << size - 1 << usual.maxPixels << usual.decodeQueueBytes << false;
+        QTest::newRow("pixels at the limit")
+            << usual.downloadBytes << qint64(300 * 200) << usual.decodeQueueBytes << true;
+        QTest::newRow("header declares too many pixels")
+            << usual.downloadBytes << qint64(300 * 200 - 1) << usual.decodeQueueBytes << false;
+        // Every download waits for the decoders, and still every picture arrives.
+        QTest::newRow("decode queue of one byte")
+            << usual.downloadBytes << usual.maxPixels << qsizetype(1) << true;
+    }
+    void picturesOutsideTheLimits()
+    {
+        QFETCH(qsizetype, downloadBytes);
+        QFETCH(qint64, maxPixels);
+        QFETCH(qsizetype, decodeQueueBytes);
+        QFETCH(bool, ok);
+        QTemporaryDir dir;
+        ImageLoader loader(dir.path(),
+            ImageLoaderLimits { .downloadBytes = downloadBytes,
+                .decodeQueueBytes = decodeQueueBytes,
+                .maxPixels = maxPixels });
+        QList<QFuture<ImageResult>> futures;
+        for (int i = 0; i < 3; ++i)
+            futures << loader.load(m_server.url(QStringLiteral("/small.png?%1").arg(i)), 0);
+        for (const QFuture<ImageResult> &future : futures) {
+            QVERIFY(finishes(future));
+            QCOMPARE(future.result().ok(), ok);
+        }
+        QCOMPARE(loader.bytesWaitingForDecode(), 0);
+        QCOMPARE(cachedFiles(dir.path()).size(), ok ? 3 : 0);
+    }
+
+    // A picture that trickles in holds its slot only until its deadline; the one queued behind
+    // it then loads.
+    void slowPictureGivesUpItsSlot()
+    {
+        RawServer slow;
+        QList<QByteArray> bytes;
+        for (int i = 0; i < 200; ++i)
+            bytes << QByteArray(1, 'x');
+        slow.script.enqueue(RawServer::trickle(bytes, 50));
+        QTemporaryDir dir;
+        const std::chrono::milliseconds shortWait(400);
+        ImageLoader loader(dir.path(),
+            ImageLoaderLimits { .parallelDownloads = 1,
+                .timeouts = HttpTimeouts {
+                    shortWait, shortWait, shortWait, std::chrono::milliseconds(800) } });
+        const QFuture<ImageResult> stuck = loader.load(slow.origin() + QStringLiteral("/p.png"), 0);
+        const QFuture<ImageResult> behind = loader.load(m_server.url("/small.png"), 0);
+        QVERIFY(finishes(stuck));
+        QVERIFY(!stuck.result().ok());
+        QVERIFY(finishes(behind));
+        QVERIFY(behind.result().ok());
+        QVERIFY(slow.requests.size() == 1);
     }
 
     void providerIdSurvivesQUrl_data()
@@ -354,6 +424,9 @@ private slots:
         ImageLoader loader(dir.path());
         QQmlEngine engine;
         installImageProvider(engine, &loader);
+        // A picture that fails is no line on stderr.
+        routeEngineWarnings(engine);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nImage {}", QUrl());
         std::unique_ptr<QObject> image(component.create());
@@ -430,7 +503,7 @@ private slots:
             // copy0 is the oldest.
             QVERIFY(f.setFileTime(now.addSecs(-3600 * (5 - i)), QFileDevice::FileModificationTime));
         }
-        ImageLoader loader(dir.path(), nullptr, ImageLoaderLimits { .diskBytes = 250 * 1024 });
+        ImageLoader loader(dir.path(), ImageLoaderLimits { .diskBytes = 250 * 1024 });
         QTRY_COMPARE(cachedFiles(dir.path()), (QStringList { "copy3", "copy4" }));
     }
 };

@@ -89,6 +89,7 @@ QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
     applyLocale(engine);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installImageProvider(engine);
+    routeEngineWarnings(engine);
     // Set before the window first shows, so the first frame already has the chosen shape; the
     // window's minimum size gives way to a smaller chosen size.
     QVariantMap initialProperties;

@@ -1,9 +1,9 @@
 #include "core/images/ImageLoader.h"
 
+#include "core/api/HttpClient.h"
 #include "core/config/ServiceConfig.h"
 #include "core/images/PictureHeader.h"
 #include "core/logging/Logging.h"
-#include "core/util/DeleteLater.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,9 +14,6 @@
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
@@ -28,10 +25,6 @@
 namespace velmo {
 
 namespace {
-
-// A poster is a few hundred kilobytes; anything far beyond is not a picture we want in memory.
-constexpr qint64 maxDownloadBytes = qint64(32) << 20;
-constexpr int transferTimeoutMs = 30000;
 
 QString cacheKey(const QString &url, int width)
 {
@@ -55,14 +48,22 @@ struct Decoded {
     bool reduced = false;
 };
 
-// The reader scales while decoding, so a large JPEG is never held at full size.
-Decoded decode(QIODevice *device, int width)
+// The reader scales while decoding, so a large JPEG is never held at full size. A picture whose
+// header declares more than `maxPixels` is refused unread.
+Decoded decode(QIODevice *device, int width, qint64 maxPixels)
 {
     QImageReader reader(device);
     const PictureHeader header = readPictureHeader(reader);
     Decoded out;
     out.format = header.format;
-    if (width > 0 && header.stored.isValid()) {
+    const QSize stored = header.stored;
+    if (stored.isValid() && qint64(stored.width()) * stored.height() > maxPixels) {
+        out.result = failure(QStringLiteral("%1 x %2 pixels is more than any screen needs")
+                                 .arg(stored.width())
+                                 .arg(stored.height()));
+        return out;
+    }
+    if (width > 0 && stored.isValid()) {
         const QSize shown = header.shown();
         if (shown.width() > width) {
             const int height = std::max(1, qRound(qreal(shown.height()) * width / shown.width()));
@@ -90,12 +91,12 @@ Decoded decode(QIODevice *device, int width)
     return out;
 }
 
-ImageResult readFromDisk(const QString &path, int width)
+ImageResult readFromDisk(const QString &path, int width, qint64 maxPixels)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    Decoded decoded = decode(&file, width);
+    Decoded decoded = decode(&file, width, maxPixels);
     if (!decoded.result.ok()) {
         file.remove(); // damaged; fetch again
         return {};
@@ -105,11 +106,11 @@ ImageResult readFromDisk(const QString &path, int width)
     return decoded.result;
 }
 
-ImageResult decodeAndStore(QByteArray bytes, int width, const QString &path)
+ImageResult decodeAndStore(QByteArray bytes, int width, qint64 maxPixels, const QString &path)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const Decoded decoded = decode(&buffer, width);
+    const Decoded decoded = decode(&buffer, width, maxPixels);
     if (!decoded.result.ok())
         return decoded.result;
 
@@ -171,17 +172,12 @@ struct ImageLoader::Job {
     QString url;
     int width = 0;
     std::vector<std::shared_ptr<QPromise<ImageResult>>> waiters;
-    // Deleted later: it may be the reply whose signal is running.
-    LaterPtr<QNetworkReply> reply;
-    bool tooLarge = false;
 };
 
-ImageLoader::ImageLoader(const QString &cacheDir, QNetworkAccessManager *network,
-    ImageLoaderLimits limits, QObject *parent)
+ImageLoader::ImageLoader(const QString &cacheDir, ImageLoaderLimits limits, QObject *parent)
     : QObject(parent)
     , m_cacheDir(cacheDir)
     , m_limits(limits)
-    , m_network(network)
     , m_memory(limits.memoryBytes)
 {
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 4));
@@ -190,12 +186,8 @@ ImageLoader::ImageLoader(const QString &cacheDir, QNetworkAccessManager *network
 
 ImageLoader::~ImageLoader()
 {
-    for (const auto &[key, job] : m_jobs) {
-        if (job->reply) {
-            job->reply->disconnect(this);
-            job->reply->abort();
-        }
-    }
+    // Downloads under way end without resuming into a loader that is going away.
+    m_http.reset();
 }
 
 ImageLoader::Job *ImageLoader::job(const QString &key) const
@@ -295,7 +287,7 @@ void ImageLoader::attach(const QString &key, const QString &url, int width,
     m_jobs.emplace(key, std::move(created));
 
     const QString path = m_cacheDir + QLatin1Char('/') + diskName(key);
-    whenDone(this, QtConcurrent::run(&m_pool, readFromDisk, path, width),
+    whenDone(this, QtConcurrent::run(&m_pool, readFromDisk, path, width, m_limits.maxPixels),
         [this, key](const ImageResult &fromDisk) {
             if (fromDisk.ok()) {
                 complete(key, fromDisk);
@@ -308,7 +300,9 @@ void ImageLoader::attach(const QString &key, const QString &url, int width,
 
 void ImageLoader::pump()
 {
-    while (m_downloading < m_limits.parallelDownloads && !m_waiting.isEmpty()) {
+    // While the decoders are behind, downloads wait: bytes must not pile up in memory.
+    while (m_downloading < m_limits.parallelDownloads && m_decodeBytes < m_limits.decodeQueueBytes
+        && !m_waiting.isEmpty()) {
         const QString key = m_waiting.dequeue();
         Job *queued = job(key);
         if (!queued)
@@ -319,59 +313,51 @@ void ImageLoader::pump()
             m_jobs.erase(key);
             continue;
         }
-        startDownload(queued);
+        ++m_downloading;
+        download(key, queued->url);
     }
 }
 
-QNetworkAccessManager *ImageLoader::network()
+QCoro::Task<> ImageLoader::download(QString key, QString url)
 {
-    if (!m_network) {
-        m_ownNetwork = std::make_unique<QNetworkAccessManager>();
-        m_network = m_ownNetwork.get();
+    if (!m_http) {
+        m_http = std::make_unique<HttpClient>(
+            QString(), ServiceConfig::userAgent(), m_limits.timeouts, m_limits.downloadBytes);
     }
-    return m_network;
-}
-
-void ImageLoader::startDownload(Job *download)
-{
-    QNetworkRequest request { QUrl(download->url) };
-    request.setHeader(QNetworkRequest::UserAgentHeader, ServiceConfig::userAgent());
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    request.setTransferTimeout(transferTimeoutMs);
-
-    QNetworkReply *reply = network()->get(request);
-    download->reply.reset(reply);
-    ++m_downloading;
-    const QString key = download->key;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, key, reply](qint64 received) {
-        Job *running = job(key);
-        if (running && received > maxDownloadBytes && !running->tooLarge) {
-            running->tooLarge = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, key] { downloaded(key); });
-}
-
-void ImageLoader::downloaded(const QString &key)
-{
+    HttpRequest request;
+    request.target = url;
+    QByteArray bytes;
+    QString error;
+    try {
+        bytes = (co_await m_http->get(std::move(request))).body;
+    } catch (const HttpError &failed) {
+        error = QString::fromUtf8(failed.what());
+    }
+    // Only reached while the loader is alive: its client abandons every transfer as it goes.
     --m_downloading;
-    if (Job *done = job(key)) {
-        const LaterPtr<QNetworkReply> reply = std::move(done->reply);
-        if (done->tooLarge) {
-            complete(key, failure(QStringLiteral("Picture too large: %1").arg(done->url)));
-        } else if (reply->error() != QNetworkReply::NoError) {
-            complete(key, failure(reply->errorString()));
-        } else {
-            const QString path = m_cacheDir + QLatin1Char('/') + diskName(key);
-            whenDone(this,
-                QtConcurrent::run(&m_pool, decodeAndStore, reply->readAll(), done->width, path),
-                [this, key](const ImageResult &result) { complete(key, result); });
-        }
-    }
+    if (!error.isEmpty())
+        complete(key, failure(error));
+    else
+        downloaded(key, std::move(bytes));
     pump();
+}
+
+void ImageLoader::downloaded(const QString &key, QByteArray bytes)
+{
+    Job *done = job(key);
+    if (!done)
+        return;
+    const QString path = m_cacheDir + QLatin1Char('/') + diskName(key);
+    const qsizetype size = bytes.size();
+    m_decodeBytes += size;
+    whenDone(this,
+        QtConcurrent::run(
+            &m_pool, decodeAndStore, std::move(bytes), done->width, m_limits.maxPixels, path),
+        [this, key, size](const ImageResult &result) {
+            m_decodeBytes -= size;
+            complete(key, result);
+            pump();
+        });
 }
 
 void ImageLoader::complete(const QString &key, ImageResult result)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/TransferPhases.h"
+
 #include <QCache>
 #include <QFuture>
 #include <QImage>
@@ -10,14 +12,14 @@
 #include <QQueue>
 #include <QString>
 #include <QThreadPool>
+#include <qcorotask.h>
 
 #include <memory>
 #include <unordered_map>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace velmo {
+
+class HttpClient;
 
 // What a load delivers: a decoded picture, or why there is none.
 struct ImageResult {
@@ -28,8 +30,20 @@ struct ImageResult {
 
 struct ImageLoaderLimits {
     int parallelDownloads = 6;
+    // Decoded pictures kept in memory, by their size in bytes.
     qsizetype memoryBytes = qsizetype(96) << 20;
     qint64 diskBytes = qint64(200) << 20;
+    // A poster is a few hundred kilobytes and a banner one or two megabytes; a larger body is
+    // not a picture meant for this app.
+    qsizetype downloadBytes = qsizetype(10) << 20;
+    // Downloaded bytes waiting for a decoder; no new download starts while more are waiting.
+    qsizetype decodeQueueBytes = qsizetype(24) << 20;
+    // Pictures declaring more pixels are refused before decoding: an 8K screen has 33 million.
+    qint64 maxPixels = 40'000'000;
+    // A download slot is given up when its deadline (`whole`) passes, however steadily bytes
+    // arrive.
+    HttpTimeouts timeouts { std::chrono::milliseconds(10000), std::chrono::milliseconds(10000),
+        std::chrono::milliseconds(15000), std::chrono::milliseconds(30000) };
 };
 
 // Fetches pictures from the network, decodes them reduced to a requested width and keeps the
@@ -40,14 +54,15 @@ struct ImageLoaderLimits {
 // never make the app read a local file. Failures are neither cached nor retried.
 //
 // The object lives on the UI thread; `load`, `isInMemory` and `fromMemory` may be called from any
-// thread.
+// thread. Downloads go through the service layer's HTTP client: the agent header and nothing
+// else, no cookies. Failures are quiet (debug lines of the images category).
 class ImageLoader : public QObject {
     Q_OBJECT
 
 public:
-    // `cacheDir` holds the disk copies; `network` (not owned) defaults to a manager of our own.
-    explicit ImageLoader(const QString &cacheDir, QNetworkAccessManager *network = nullptr,
-        ImageLoaderLimits limits = {}, QObject *parent = nullptr);
+    // `cacheDir` holds the disk copies.
+    explicit ImageLoader(
+        const QString &cacheDir, ImageLoaderLimits limits = {}, QObject *parent = nullptr);
     ~ImageLoader() override;
 
     // The process-wide loader, caching in the platform cache folder under "images".
@@ -66,6 +81,8 @@ public:
     QImage fromMemory(const QString &url, int width) const; // null when not in memory
 
     QString cacheDir() const { return m_cacheDir; }
+    // Downloaded bytes handed to the decoders and not yet decoded.
+    qsizetype bytesWaitingForDecode() const { return m_decodeBytes; }
 
 private:
     struct Job;
@@ -74,16 +91,14 @@ private:
     void attach(const QString &key, const QString &url, int width,
         std::shared_ptr<QPromise<ImageResult>> waiter);
     void pump();
-    void startDownload(Job *job);
-    void downloaded(const QString &key);
+    QCoro::Task<> download(QString key, QString url);
+    void downloaded(const QString &key, QByteArray bytes);
     void complete(const QString &key, ImageResult result);
-    QNetworkAccessManager *network();
 
     const QString m_cacheDir;
     const ImageLoaderLimits m_limits;
-    // Made on first use when none was given; declared before the jobs, whose replies it parents.
-    std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
-    QPointer<QNetworkAccessManager> m_network;
+    // Made on first use, on the thread the loader lives on.
+    std::unique_ptr<HttpClient> m_http;
 
     mutable QMutex m_memoryLock;
     mutable QCache<QString, QImage> m_memory;
@@ -91,6 +106,7 @@ private:
     std::unordered_map<QString, std::unique_ptr<Job>> m_jobs;
     QQueue<QString> m_waiting; // jobs waiting for a download slot
     int m_downloading = 0;
+    qsizetype m_decodeBytes = 0;
     QThreadPool m_pool; // decoding and disk work; owned so it drains before the loader is gone
 };
 

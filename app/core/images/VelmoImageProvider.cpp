@@ -1,11 +1,13 @@
 #include "core/images/VelmoImageProvider.h"
 
 #include "core/images/ImageLoader.h"
+#include "core/logging/Logging.h"
 
 #include <QFutureWatcher>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickImageResponse>
 #include <QQuickTextureFactory>
 #include <QUrl>
@@ -188,6 +190,30 @@ void installImageProvider(QQmlEngine &engine, ImageLoader *loader)
     // Creating the loader here keeps it on the UI thread.
     engine.addImageProvider(QLatin1String(VelmoImageProvider::providerId),
         new VelmoImageProvider(loader ? loader : &ImageLoader::instance()));
+}
+
+} // namespace velmo
+
+namespace velmo {
+
+void routeEngineWarnings(QQmlEngine &engine)
+{
+    engine.setOutputWarningsToStandardError(false);
+    QObject::connect(&engine, &QQmlEngine::warnings, &engine, [](const QList<QQmlError> &errors) {
+        for (const QQmlError &error : errors) {
+            // An Image item speaks only of loading its picture; the engine does not always name
+            // the item, so its type in the text says it.
+            const QObject *item = error.object();
+            const QUrl source = item ? item->property("source").toUrl() : QUrl();
+            const bool ours = source.scheme() == QLatin1String("image")
+                && source.host() == QLatin1String(VelmoImageProvider::providerId);
+            if (ours || error.description().startsWith(QLatin1String("QML Image: "))) {
+                qCDebug(lcImages).noquote() << "picture not shown:" << error.description();
+            } else {
+                qCWarning(lcScreens).noquote() << error.toString();
+            }
+        }
+    });
 }
 
 } // namespace velmo

@@ -49,4 +49,9 @@ private:
 // Adds the "velmo" provider to `engine`. Call on the UI thread before loading any QML.
 void installImageProvider(QQmlEngine &engine, ImageLoader *loader = nullptr);
 
+// An Image item reports a picture of ours that failed as an engine warning, one line each. These
+// go to the images category at debug level, where the loader logged why; every other warning of
+// the engine is passed on as a warning.
+void routeEngineWarnings(QQmlEngine &engine);
+
 } // namespace velmo
