@@ -186,7 +186,10 @@ ImageLoader::ImageLoader(const QString &cacheDir, ImageLoaderLimits limits, QObj
 
 ImageLoader::~ImageLoader()
 {
-    // Downloads under way end without resuming into a loader that is going away.
+    // Downloads under way end here and find the loader closing: they touch nothing.
+    m_closing = true;
+    if (m_http)
+        m_http->cancelAll();
     m_http.reset();
 }
 
@@ -333,7 +336,9 @@ QCoro::Task<> ImageLoader::download(QString key, QString url)
     } catch (const HttpError &failed) {
         error = QString::fromUtf8(failed.what());
     }
-    // Only reached while the loader is alive: its client abandons every transfer as it goes.
+    // Resumed at the latest from the destructor, which cancels every transfer first.
+    if (m_closing)
+        co_return;
     --m_downloading;
     if (!error.isEmpty())
         complete(key, failure(error));

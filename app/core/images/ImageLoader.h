@@ -107,6 +107,7 @@ private:
     QQueue<QString> m_waiting; // jobs waiting for a download slot
     int m_downloading = 0;
     qsizetype m_decodeBytes = 0;
+    bool m_closing = false;
     QThreadPool m_pool; // decoding and disk work; owned so it drains before the loader is gone
 };
 
