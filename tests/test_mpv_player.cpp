@@ -138,6 +138,8 @@ private slots:
     void reachingTheEndStaysLoadedAndPaused();
     void volumeIsReportedAfterEachChange();
     void failedAddressesFailTheOpenWithTheLibrarysText();
+    void onlyTheWebReachesTheLibrary_data();
+    void onlyTheWebReachesTheLibrary();
     void reportsOfThePreviousFileStayWithIt();
     void newerOpenCancelsAWaitingOne();
     void disposeSilencesAndCancels();
@@ -308,6 +310,43 @@ void TestMpvPlayer::failedAddressesFailTheOpenWithTheLibrarysText()
     auto good = startOpen(player, m_server->url(QStringLiteral("four.mp4")), 0);
     QTRY_VERIFY_WITH_TIMEOUT(good->done, 15000);
     QVERIFY2(!good->failure, qPrintable(good->message));
+}
+
+void TestMpvPlayer::onlyTheWebReachesTheLibrary_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("local file") << "local" << false;
+    QTest::newRow("ftp") << "ftp://127.0.0.1/six.mp4" << false;
+    QTest::newRow("data") << "data:video/mp4;base64,AAAA" << false;
+    QTest::newRow("bare path") << "/etc/hostname" << false;
+    // Over http, but naming a segment on this machine.
+    QTest::newRow("playlist naming a local segment") << "local-segment.m3u8" << true;
+}
+
+void TestMpvPlayer::onlyTheWebReachesTheLibrary()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, served);
+    const QString segment = m_dir.filePath(QStringLiteral("six-0.ts"));
+    QFile playlist(m_dir.filePath(QStringLiteral("local-segment.m3u8")));
+    QVERIFY(playlist.open(QIODevice::WriteOnly));
+    playlist.write("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-PLAYLIST-TYPE:VOD\n"
+                   "#EXTINF:1.0,\n"
+        + QUrl::fromLocalFile(segment).toEncoded() + "\n#EXT-X-ENDLIST\n");
+    playlist.close();
+
+    QUrl url(address);
+    if (served)
+        url = m_server->url(address);
+    else if (address == QLatin1String("local"))
+        url = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("four.mp4")));
+    MpvPlayer player(headless());
+    Recorder recorder(player);
+    auto opening = startOpen(player, url, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(opening->done, 15000);
+    QCOMPARE(opening->failure, MediaError::Kind::LoadFailed);
+    QCOMPARE(recorder.maxPosition(), -1.0);
 }
 
 void TestMpvPlayer::reportsOfThePreviousFileStayWithIt()

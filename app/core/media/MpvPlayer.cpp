@@ -60,6 +60,9 @@ MpvPlayer::MpvPlayer(Options options, QObject *parent)
         { "ytdl", "no" },
         // A stalled server is an error after 8 s rather than the default minute.
         { "network-timeout", "8" },
+        // What a playlist names is opened only over the protocols HLS over http(s) needs
+        // (encrypted segments included), never as a local file or anything else.
+        { "demuxer-lavf-o", "protocol_whitelist=http,https,tls,tcp,crypto" },
         { "keep-open", "yes" },
         { "idle", "yes" },
         // Software decoding; not probing hardware interop also spares loading vendor libraries.
@@ -104,6 +107,14 @@ QCoro::Task<quint64> MpvPlayer::open(QUrl url, double startSeconds)
     if (!m_core) {
         pending->fail(std::make_exception_ptr(
             MediaError(MediaError::Kind::Cancelled, QStringLiteral("the player was disposed"))));
+        co_return co_await PendingOpen::Awaiter { pending.get() };
+    }
+
+    // Addresses come from the service: nothing but the web may reach the library.
+    if (const QString scheme = url.scheme();
+        scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        pending->fail(std::make_exception_ptr(MediaError(MediaError::Kind::LoadFailed,
+            QStringLiteral("not a web address: %1").arg(url.toDisplayString()))));
         co_return co_await PendingOpen::Awaiter { pending.get() };
     }
 
