@@ -31,7 +31,7 @@ namespace {
 const QString kStartFailed = u"قويۇش مەغلۇپ بولدى"_s;
 
 // Timers that never fire during a test unless it waits for them on purpose.
-constexpr Timings kSlow { 600000, 600000 };
+constexpr Timings kSlow { 600000, 600000, 600000, 600000 };
 
 QByteArray playBody(int count, const QString &url)
 {
@@ -160,6 +160,9 @@ private slots:
     void positionIsSavedWhenPlaybackStops();
     void mediaKeysPlayPauseAndChangeEpisode_data();
     void mediaKeysPlayPauseAndChangeEpisode();
+
+    void stalledPlaybackBuffersThenOffersRetry_data();
+    void stalledPlaybackBuffersThenOffersRetry();
 
     void closingDuringAStartLeavesNothingRunning_data();
     void closingDuringAStartLeavesNothingRunning();
@@ -987,6 +990,75 @@ void TestDesktopPlayer::positionIsSavedWhenPlaybackStops()
 
 // ---------------------------------------------------------------------------------------------
 // Closing
+
+void TestDesktopPlayer::stalledPlaybackBuffersThenOffersRetry_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<bool>("buffers");
+    QTest::addColumn<bool>("fails");
+
+    QTest::newRow("positions stop while playing") << u"stop"_s << true << true;
+    QTest::newRow("paused by the viewer") << u"pause"_s << false << false;
+    QTest::newRow("positions keep coming") << u"steady"_s << false << false;
+    QTest::newRow("progress resumes after a stall") << u"recover"_s << true << false;
+    QTest::newRow("last episode ended") << u"end"_s << false << false;
+}
+
+void TestDesktopPlayer::stalledPlaybackBuffersThenOffersRetry()
+{
+    QFETCH(QString, scene);
+    QFETCH(bool, buffers);
+    QFETCH(bool, fails);
+
+    Rig rig(Timings { 600000, 600000, 300, 1200 });
+    QVERIFY(rig.beginPlaying(1, 1, 1));
+    rig.fake.reportDuration(40);
+    rig.fake.reportPlaying(true);
+    rig.fake.reportPosition(20);
+    rig.fake.reportPosition(23.4);
+    bool sawBuffering = false;
+    QObject::connect(rig.controller.get(), &DesktopPlayerController::playbackChanged,
+        rig.controller.get(), [&] { sawBuffering = sawBuffering || rig.controller->buffering(); });
+
+    if (scene == u"pause") {
+        rig.fake.reportPlaying(false);
+    } else if (scene == u"steady") {
+        for (int i = 1; i <= 12; ++i) {
+            QTest::qWait(50);
+            rig.fake.reportPosition(23.4 + i * 0.05);
+        }
+    } else if (scene == u"recover") {
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->buffering(), 5000);
+        rig.fake.reportPosition(24);
+        QVERIFY(!rig.controller->buffering());
+        for (int i = 1; i <= 12; ++i) {
+            QTest::qWait(40);
+            rig.fake.reportPosition(24 + i * 0.04);
+        }
+    } else if (scene == u"end") {
+        rig.fake.reportPosition(39.8);
+        QVERIFY(rig.controller->finished());
+    }
+    if (fails) {
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->errorText().isEmpty(), 5000);
+    } else {
+        QTest::qWait(1400); // past the longer wait
+    }
+    QCOMPARE(sawBuffering, buffers);
+    QCOMPARE(rig.controller->errorText(), fails ? kStartFailed : QString());
+    QVERIFY(!rig.controller->buffering());
+    if (!fails)
+        return;
+
+    // Playback stopped where it stood, and the retry opens the episode at that second.
+    QCOMPARE(rig.fake.calls.last(), u"pause"_s);
+    QCOMPARE(Store::instance().position(rig.id, 1), 23);
+    rig.controller->retry();
+    QVERIFY(rig.waitForOpen(2));
+    QCOMPARE(rig.fake.opens.last().startSeconds, 23.0);
+    rig.fake.completeOpen();
+    QCOMPARE(rig.controller->errorText(), QString());
+}
 
 void TestDesktopPlayer::closingDuringAStartLeavesNothingRunning_data()
 {

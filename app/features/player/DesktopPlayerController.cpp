@@ -35,6 +35,7 @@ DesktopPlayerController::DesktopPlayerController(
     : QObject(parent)
     , m_factory(std::move(factory))
     , m_timings(timings)
+    , m_stall(timings.stallMs, timings.stallFailMs)
 {
     try {
         m_player = m_factory(this);
@@ -53,6 +54,8 @@ DesktopPlayerController::DesktopPlayerController(
         m_toast.clear();
         emit toastChanged();
     });
+    connect(&m_stall, &StallWatch::stalledChanged, this, [this] { emit playbackChanged(); });
+    connect(&m_stall, &StallWatch::failed, this, &DesktopPlayerController::stallFailed);
 }
 
 DesktopPlayerController::~DesktopPlayerController()
@@ -176,6 +179,7 @@ QCoro::Task<> DesktopPlayerController::start(int ep, bool retry)
     m_lastSavedSec = -1;
     // Until the new media is open, whatever still plays belongs to the previous episode.
     m_generation = 0;
+    m_stall.setRunning(false);
     m_position = 0;
     m_duration = 0;
     emit stateChanged();
@@ -210,6 +214,23 @@ QCoro::Task<> DesktopPlayerController::start(int ep, bool retry)
     // Not playing yet: the controls stay up until the media reports that it plays.
     m_hideOnPlay = true;
     scheduleHide();
+    watchForStalls();
+}
+
+void DesktopPlayerController::watchForStalls()
+{
+    m_stall.setRunning(m_generation != 0 && m_playing && !m_ended && m_errorText.isEmpty());
+}
+
+void DesktopPlayerController::stallFailed()
+{
+    if (m_generation == 0 || !m_player)
+        return;
+    qCDebug(lcMedia) << "episode" << m_ep << "made no progress at" << m_position << "s";
+    // The retry opens the media again at the stored second: the one reached.
+    savePositionNow();
+    m_player->pause();
+    setLoadingState(false, kStartFailed);
 }
 
 void DesktopPlayerController::setLoadingState(bool loading, const QString &error)
@@ -225,6 +246,7 @@ void DesktopPlayerController::onPlaying(bool playing, quint64 generation)
     emit playbackChanged();
     if (generation == 0 || generation != m_generation)
         return;
+    watchForStalls();
     if (!playing) {
         // Paused by the viewer, by the surface going to the background, or at the end.
         savePositionNow();
@@ -249,6 +271,8 @@ void DesktopPlayerController::savePositionNow()
 
 void DesktopPlayerController::onPosition(double seconds)
 {
+    if (seconds != m_position)
+        m_stall.progressed();
     m_position = seconds;
     emit positionChanged();
     const int s = int(std::floor(seconds));
@@ -268,6 +292,7 @@ void DesktopPlayerController::checkEnd(double seconds)
     if (seconds < m_duration - 0.5)
         return;
     m_ended = true;
+    m_stall.setRunning(false);
     emit stateChanged();
     if (m_ep < m_count) {
         startEpisode(m_ep + 1);

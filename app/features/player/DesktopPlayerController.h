@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/media/MediaPlayer.h"
+#include "features/player/StallWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,6 +43,10 @@ public:
     struct Timings {
         int hideMs = 3000;
         int toastMs = 900;
+        // Playing without progress: shown as buffering after the first, given up after the
+        // second (the error layer, whose retry resumes where playback stood).
+        int stallMs = 4000;
+        int stallFailMs = 20000;
     };
     using PlayerFactory = std::function<MediaPlayer *(QObject *parent)>;
 
@@ -66,7 +71,7 @@ public:
     bool ended() const { return m_ended; }
     bool finished() const { return m_ended && m_ep >= m_count; }
     bool showControls() const { return m_showControls; }
-    bool buffering() const { return m_buffering; }
+    bool buffering() const { return m_buffering || m_stall.isStalled(); }
     bool playing() const { return m_playing; }
     double position() const { return m_position; }
     double duration() const { return m_duration; }
@@ -122,12 +127,15 @@ private:
     bool isCurrent(quint64 serial) const { return serial == m_startSerial; }
     void setShowControls(bool show);
     void setLoadingState(bool loading, const QString &error);
+    void watchForStalls();
+    void stallFailed();
 
     PlayerFactory m_factory;
     Timings m_timings;
     QPointer<MediaPlayer> m_player;
     QTimer m_hideTimer;
     QTimer m_toastTimer;
+    StallWatch m_stall;
 
     QString m_movieId;
     QString m_title;
