@@ -16,7 +16,11 @@
 #include <qcorofuture.h>
 #include <qcorotask.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <limits>
 
@@ -65,6 +69,57 @@ int runOpenChild(const QString &path)
     QCoro::waitFor(kv.open());
     printLine(QStringLiteral("aside:") + kv.movedAsidePath());
     return waitWrite(kv.setString(QStringLiteral("after"), QStringLiteral("1"))) ? 0 : 3;
+}
+
+// Child process: opens an existing store under a fault of the disk ("full": files cannot grow
+// past their size now; "readonly": the folder and file cannot be written, even by root) and
+// reports what the store made of it, one fact a line.
+int runFaultChild(const QString &path, const QString &fault)
+{
+    if (fault == QLatin1String("full")) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {};
+        // Room for the journal's 32 KiB index, not for the writes that follow.
+        limit.rlim_cur = limit.rlim_max
+            = rlim_t(std::max<qint64>(QFileInfo(path).size(), 32 * 1024) + 8 * 1024);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    } else if (fault == QLatin1String("readonly") && geteuid() == 0) {
+        // Root writes anywhere: become nobody, for whom the modes hold.
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return 4;
+    }
+    KvStore kv(path);
+    int stopped = 0;
+    QObject::connect(&kv, &KvStore::keepingStopped, &kv, [&stopped] { ++stopped; });
+    QCoro::waitFor(kv.open());
+    printLine(u"persistent:%1"_s.arg(int(kv.isPersistent())));
+    printLine(u"before:%1"_s.arg(kv.getString(u"before"_s).value_or(u"-"_s)));
+    bool stored = false;
+    for (int i = 0; i < 5; ++i)
+        stored |= waitWrite(kv.setString(u"big%1"_s.arg(i), QString(64 * 1024, u'x')));
+    QCoreApplication::processEvents();
+    printLine(u"stored:%1"_s.arg(int(stored)));
+    printLine(u"keeping:%1"_s.arg(int(kv.isKeeping())));
+    printLine(u"stopped:%1"_s.arg(stopped));
+    printLine(u"memory:%1"_s.arg(kv.getString(u"big4"_s).value_or(QString()).size()));
+    return 0;
+}
+
+// Child process: one instance of the app beside another on the same file: adds its own entries
+// to a list both write, and a key of its own, one write after the other.
+int runShareChild(const QString &path, const QString &name)
+{
+    KvStore kv(path);
+    if (!QCoro::waitFor(kv.open()))
+        return 2;
+    for (int i = 0; i < 60; ++i) {
+        const QString entry = name + QString::number(i);
+        kv.setInt(name, i);
+        if (!waitWrite(kv.updateStringList(u"shared"_s,
+                [entry](const QStringList &list) { return QStringList { entry } + list; })))
+            return 3;
+    }
+    return 0;
 }
 
 // Child process: writes keys without pause and prints each one once its write is reported done,
@@ -368,6 +423,101 @@ private slots:
         QCOMPARE(kv->keys(), QStringList { QStringLiteral("after") });
     }
 
+    // The disk refuses: the app goes on with what it had, says so once on stderr and once to
+    // the viewer, and the file is whole and usable again once the fault is gone.
+    void storeFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("persistent");
+        QTest::addColumn<QString>("before"); // what the existing file gave
+        QTest::newRow("full disk") << u"full"_s << true << u"kept"_s;
+        QTest::newRow("read-only folder") << u"readonly"_s << false << u"kept"_s;
+    }
+    void storeFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, persistent);
+        QFETCH(QString, before);
+        // A folder others may enter, for the child that gives up root.
+        QTemporaryDir base(QDir::tempPath() + u"/velmo-store-XXXXXX"_s);
+        QVERIFY(QFile::setPermissions(base.path(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                | QFileDevice::ExeGroup));
+        const QString folder = base.filePath(u"store"_s);
+        const QString path = folder + u"/store.sqlite"_s;
+        {
+            auto kv = openAt(path);
+            QVERIFY(waitWrite(kv->setString(u"before"_s, u"kept"_s)));
+        }
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadOther
+            | QFileDevice::ReadGroup | QFileDevice::ExeOwner | QFileDevice::ExeOther
+            | QFileDevice::ExeGroup;
+        if (fault == u"readonly") {
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                QVERIFY(QFile::setPermissions(folder + u'/' + name,
+                    QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+            QVERIFY(QFile::setPermissions(folder, readOnly));
+        }
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), { u"--fault"_s, path, fault });
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QStringList facts
+            = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QString err = QString::fromLocal8Bit(child.readAllStandardError()).trimmed();
+        QCOMPARE(facts,
+            (QStringList { u"persistent:%1"_s.arg(int(persistent)), u"before:"_s + before,
+                u"stored:0"_s, u"keeping:0"_s, u"stopped:1"_s, u"memory:65536"_s }));
+        // One line, however many writes failed.
+        QVERIFY2(!err.isEmpty() && !err.contains(u'\n'), qPrintable(err));
+
+        QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner);
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            QFile::setPermissions(
+                folder + u'/' + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        auto kv = openAt(path);
+        QVERIFY(kv->isPersistent());
+        QCOMPARE(kv->movedAsidePath(), QString());
+        QCOMPARE(kv->getString(u"before"_s), u"kept"_s);
+        QVERIFY(waitWrite(kv->setString(u"after"_s, u"1"_s)));
+    }
+
+    // Two instances of the app at once: the file stays whole, and neither loses the other's
+    // entries in a list they both change.
+    void twoInstancesKeepEachOthersWrites()
+    {
+        const QString path = freshPath();
+        {
+            auto kv = openAt(path);
+            QVERIFY(waitWrite(kv->setStringList(u"shared"_s, { u"first"_s })));
+        }
+        QProcess a;
+        QProcess b;
+        a.start(QCoreApplication::applicationFilePath(), { u"--share"_s, path, u"a"_s });
+        b.start(QCoreApplication::applicationFilePath(), { u"--share"_s, path, u"b"_s });
+        for (QProcess *child : { &a, &b }) {
+            QVERIFY(child->waitForFinished(120000));
+            QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+            QVERIFY2(child->exitCode() == 0, child->readAllStandardError().constData());
+        }
+        auto kv = openAt(path);
+        QVERIFY(kv->isPersistent());
+        QCOMPARE(kv->movedAsidePath(), QString());
+        const QStringList shared = kv->getStringList(u"shared"_s).value_or(QStringList());
+        QCOMPARE(shared.size(), 121);
+        for (const QString &name : { u"a"_s, u"b"_s }) {
+            QCOMPARE(kv->getInt(name), 59);
+            for (int i = 0; i < 60; ++i)
+                QVERIFY2(shared.contains(name + QString::number(i)), qPrintable(name));
+            // Each instance's own entries stay in the order it made them.
+            QVERIFY(shared.indexOf(name + u"59"_s) < shared.indexOf(name + u"0"_s));
+        }
+        QCOMPARE(shared.last(), u"first"_s);
+    }
+
     void unwritableLocationKeepsValuesInMemory()
     {
         QFile blocker(m_dir.filePath(QStringLiteral("plain-file")));
@@ -388,8 +538,11 @@ private slots:
     {
         const QString path = freshPath();
         QStringList reported;
-        const QList<int> killAfter { 1, 40, 300, 2500, 5, 800, 120, 1500 };
-        for (qsizetype round = 0; round < killAfter.size(); ++round) {
+        // A hundred kills, at varied points of the burst.
+        const QList<int> killAfter { 1, 40, 300, 5, 120, 60, 2, 200 };
+        constexpr int kRounds = 100;
+        qsizetype lost = 0;
+        for (qsizetype round = 0; round < kRounds; ++round) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
                 { QStringLiteral("--burst"), path, QString::number(round) });
@@ -406,7 +559,7 @@ private slots:
                     pending.remove(0, end + 1);
                 }
             };
-            while (reportedThisRound < killAfter.at(round)) {
+            while (reportedThisRound < killAfter.at(round % killAfter.size())) {
                 QVERIFY2(child.waitForReadyRead(30000) || child.bytesAvailable() > 0,
                     child.readAllStandardError().constData());
                 takeLines();
@@ -419,8 +572,15 @@ private slots:
             auto kv = openAt(path);
             QVERIFY(kv->isPersistent());
             QCOMPARE(kv->movedAsidePath(), QString());
-            for (const QString &key : std::as_const(reported))
-                QVERIFY2(kv->getString(key) == burstValue(key), qPrintable(key));
+            // This round's writes each time, every earlier one now and then and at the end.
+            const bool all = (round + 1) % 10 == 0;
+            for (qsizetype i = all ? 0 : reported.size() - reportedThisRound; i < reported.size();
+                 ++i)
+                lost += kv->getString(reported[i]) == burstValue(reported[i]) ? 0 : 1;
+            QVERIFY2(lost == 0,
+                qPrintable(QStringLiteral("%1 acknowledged writes lost by round %2")
+                               .arg(lost)
+                               .arg(round + 1)));
         }
     }
 };
@@ -430,6 +590,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--open") == 0)
         return runOpenChild(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], "--share") == 0)
+        return runShareChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && qstrcmp(argv[1], "--fault") == 0)
+        return runFaultChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 4 && qstrcmp(argv[1], "--burst") == 0)
         return runBurstChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     TestKvStore test;

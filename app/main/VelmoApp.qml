@@ -27,4 +27,12 @@ ApplicationWindow {
 
         Component.onCompleted: Navigator.stack = stack
     }
+
+    StoreNoticeBar {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 96
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+    }
 }

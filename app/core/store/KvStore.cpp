@@ -33,7 +33,10 @@ QCoro::Task<bool> KvStore::open()
     if (!m_loaded) {
         m_values = result.values;
         for (const EarlyWrite &write : std::as_const(m_early)) {
-            if (write.value)
+            if (write.change)
+                m_values.insert(
+                    write.key, write.change(getStringList(write.key).value_or(QStringList())));
+            else if (write.value)
                 m_values.insert(write.key, *write.value);
             else
                 m_values.remove(write.key);
@@ -42,6 +45,8 @@ QCoro::Task<bool> KvStore::open()
         m_persistent = result.persistent;
         m_movedAside = result.movedAside;
         m_loaded = true;
+        if (!m_persistent)
+            emit keepingStopped();
     }
     co_return m_persistent;
 }
@@ -93,8 +98,20 @@ QFuture<bool> KvStore::setValue(const QString &key, const KvValue &value)
 {
     m_values.insert(key, value);
     if (!m_loaded)
-        m_early.append({ key, value });
-    return m_writer->put(key, typeName(value), encode(value));
+        m_early.append({ key, value, {} });
+    return watched(m_writer->put(key, typeName(value), encode(value)));
+}
+
+QFuture<bool> KvStore::watched(QFuture<bool> write)
+{
+    write.then(this, [this](bool stored) {
+        // Before the load finished, the load's own verdict speaks for the file.
+        if (stored || !m_loaded || !m_persistent || m_writeFailed)
+            return;
+        m_writeFailed = true;
+        emit keepingStopped();
+    });
+    return write;
 }
 
 QFuture<bool> KvStore::setString(const QString &key, const QString &value)
@@ -121,8 +138,17 @@ QFuture<bool> KvStore::remove(const QString &key)
 {
     m_values.remove(key);
     if (!m_loaded)
-        m_early.append({ key, std::nullopt });
-    return m_writer->remove(key);
+        m_early.append({ key, std::nullopt, {} });
+    return watched(m_writer->remove(key));
+}
+
+QFuture<bool> KvStore::updateStringList(
+    const QString &key, std::function<QStringList(const QStringList &)> change)
+{
+    m_values.insert(key, change(getStringList(key).value_or(QStringList())));
+    if (!m_loaded)
+        m_early.append({ key, std::nullopt, change });
+    return watched(m_writer->update(key, std::move(change)));
 }
 
 QFuture<bool> KvStore::flush()

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -39,6 +40,9 @@ public:
     QCoro::Task<bool> open();
     bool isOpen() const { return m_loaded; }
     bool isPersistent() const { return m_persistent; }
+    // False once changes stop reaching the file: it could not be opened, or a write failed
+    // (a full disk, say). Values are still kept in memory for this run.
+    bool isKeeping() const { return m_persistent && !m_writeFailed; }
     QString path() const { return m_path; }
     // Where an unusable file found by open() was moved; empty when none was.
     QString movedAsidePath() const { return m_movedAside; }
@@ -59,6 +63,11 @@ public:
     QFuture<bool> setInt(const QString &key, qint64 value);
     QFuture<bool> setDouble(const QString &key, double value);
     QFuture<bool> remove(const QString &key);
+    // Changes a list in memory at once and in the file as the file holds it when the write is
+    // committed: another instance's change to the same list in between is kept, not overwritten.
+    // `change` runs on the writer's thread too, so it must depend on its argument alone.
+    QFuture<bool> updateStringList(
+        const QString &key, std::function<QStringList(const QStringList &)> change);
 
     // Finishes once every write started before it has been committed.
     QFuture<bool> flush();
@@ -71,10 +80,18 @@ public:
     static QString encode(const KvValue &value);
     static std::optional<KvValue> decode(const QString &type, const QString &text);
 
+signals:
+    // isKeeping() turned false; emitted once.
+    void keepingStopped();
+
 private:
+    QFuture<bool> watched(QFuture<bool> write);
+
     struct EarlyWrite {
         QString key;
         std::optional<KvValue> value;
+        // Replayed over the loaded list instead of `value`, when set.
+        std::function<QStringList(const QStringList &)> change;
     };
 
     QString m_path;
@@ -84,6 +101,7 @@ private:
     QList<EarlyWrite> m_early;
     bool m_loaded = false;
     bool m_persistent = false;
+    bool m_writeFailed = false;
     QString m_movedAside;
 };
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -20,6 +21,7 @@ const char *const kPut
     = "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 const char *const kRemove = "DELETE FROM kv WHERE key = ?1";
+const char *const kGet = "SELECT type, value FROM kv WHERE key = ?1";
 
 // A busy file (another instance writing) is waited for rather than failed at once.
 constexpr int kBusyTimeoutMs = 5000;
@@ -110,6 +112,12 @@ QFuture<bool> KvWriter::remove(const QString &key)
     return enqueue(OpKind::Remove, key, {}, {});
 }
 
+QFuture<bool> KvWriter::update(
+    const QString &key, std::function<QStringList(const QStringList &)> change)
+{
+    return enqueue(Op { OpKind::Update, key, {}, {}, QPromise<bool>(), std::move(change) });
+}
+
 QFuture<bool> KvWriter::barrier()
 {
     return enqueue(OpKind::Barrier, {}, {}, {});
@@ -128,7 +136,11 @@ void KvWriter::waitIdle()
 QFuture<bool> KvWriter::enqueue(
     OpKind kind, const QString &key, const QString &type, const QString &text)
 {
-    Op op { kind, key, type, text, QPromise<bool>() };
+    return enqueue(Op { kind, key, type, text, QPromise<bool>(), {} });
+}
+
+QFuture<bool> KvWriter::enqueue(Op op)
+{
     op.done.start();
     QFuture<bool> future = op.done.future();
     {
@@ -187,6 +199,8 @@ KvLoadResult KvWriter::load()
     if (outcome != OpenOutcome::Ok) {
         closeDatabase();
         result.values.clear();
+        // A folder that cannot be written still lets what was kept be shown.
+        readOnly(&result.values);
         report(QStringLiteral("cannot use %1 (%2); changes are kept in memory only")
                    .arg(m_path, error));
         return result;
@@ -222,7 +236,8 @@ KvWriter::OpenOutcome KvWriter::tryOpen(QHash<QString, KvValue> *values, QString
     };
     // A kv table of another layout fails to prepare these: the file is not ours.
     auto prepareWrites = [&] {
-        for (auto [sql, out] : { std::pair { kPut, &m_put }, std::pair { kRemove, &m_remove } }) {
+        for (auto [sql, out] : { std::pair { kPut, &m_put }, std::pair { kRemove, &m_remove },
+                 std::pair { kGet, &m_get } }) {
             sqlite3_stmt *prepared = nullptr;
             const int code = sqlite3_prepare_v3(
                 m_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
@@ -285,6 +300,38 @@ KvWriter::OpenOutcome KvWriter::tryOpen(QHash<QString, KvValue> *values, QString
     return OpenOutcome::Ok;
 }
 
+void KvWriter::readOnly(QHash<QString, KvValue> *values)
+{
+    if (!QFileInfo::exists(m_path))
+        return;
+    // Read-only access still wants to create the journal's index beside the file; a folder that
+    // forbids it is read as an unchanging file.
+    for (const QByteArray &suffix : { QByteArray("?mode=ro"), QByteArray("?immutable=1") }) {
+        sqlite3 *opened = nullptr;
+        const QByteArray uri = QUrl::fromLocalFile(m_path).toEncoded() + suffix;
+        const int rc = sqlite3_open_v2(uri.constData(), &opened,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        const Database db(opened);
+        if (rc != SQLITE_OK)
+            continue;
+        sqlite3_stmt *prepared = nullptr;
+        if (sqlite3_prepare_v2(db.get(), kSelect, -1, &prepared, nullptr) != SQLITE_OK)
+            continue;
+        const Statement select(prepared);
+        QHash<QString, KvValue> read;
+        int step = SQLITE_OK;
+        while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+            if (auto value
+                = KvStore::decode(columnText(select.get(), 1), columnText(select.get(), 2)))
+                read.insert(columnText(select.get(), 0), std::move(*value));
+        }
+        if (step == SQLITE_DONE) {
+            *values = std::move(read);
+            return;
+        }
+    }
+}
+
 QString KvWriter::moveAside()
 {
     const QString base = m_path + QLatin1String(".corrupt-")
@@ -306,6 +353,7 @@ void KvWriter::closeDatabase()
 {
     m_put.reset();
     m_remove.reset();
+    m_get.reset();
     m_db.reset();
 }
 
@@ -344,10 +392,18 @@ bool KvWriter::commit(std::deque<Op> &batch)
         if (!ok)
             break;
         sqlite3_stmt *stmt = nullptr;
+        // Kept until the step below: the statement binds it without a copy.
+        QString merged;
         if (op.kind == OpKind::Put) {
             stmt = m_put.get();
             ok = bindText(stmt, 1, op.key) && bindText(stmt, 2, op.type)
                 && bindText(stmt, 3, op.text);
+        } else if (op.kind == OpKind::Update) {
+            const KvValue list = op.change(storedList(op.key));
+            merged = KvStore::encode(list);
+            stmt = m_put.get();
+            ok = bindText(stmt, 1, op.key) && bindText(stmt, 2, KvStore::typeName(list))
+                && bindText(stmt, 3, merged);
         } else if (op.kind == OpKind::Remove) {
             stmt = m_remove.get();
             ok = bindText(stmt, 1, op.key);
@@ -360,12 +416,33 @@ bool KvWriter::commit(std::deque<Op> &batch)
     }
     ok = ok && exec("COMMIT");
     if (!ok) {
-        report(QStringLiteral("could not save %1 change(s) to %2: %3")
-                   .arg(QString::number(writes), m_path, lastError()));
+        // A full disk fails every batch alike: one line says it until a commit succeeds again.
+        if (!m_failing) {
+            report(QStringLiteral("could not save %1 change(s) to %2: %3")
+                       .arg(QString::number(writes), m_path, lastError()));
+        }
         if (!sqlite3_get_autocommit(m_db.get()))
             exec("ROLLBACK");
     }
+    m_failing = !ok;
     return ok;
+}
+
+QStringList KvWriter::storedList(const QString &key)
+{
+    sqlite3_stmt *stmt = m_get.get();
+    QStringList list;
+    if (stmt && bindText(stmt, 1, key) && sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::optional<KvValue> value
+            = KvStore::decode(columnText(stmt, 0), columnText(stmt, 1));
+        if (value && std::holds_alternative<QStringList>(*value))
+            list = std::get<QStringList>(*value);
+    }
+    if (stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    return list;
 }
 
 QString KvWriter::lastError() const

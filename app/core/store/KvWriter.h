@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -43,18 +44,23 @@ public:
     // Writes are taken in the order they are queued, also before start().
     QFuture<bool> put(const QString &key, const QString &type, const QString &text);
     QFuture<bool> remove(const QString &key);
+    // Replaces the list the file holds under `key` (empty when none) by `change` of it, inside
+    // the transaction, so that another process writing the same file in between is not undone.
+    QFuture<bool> update(
+        const QString &key, std::function<QStringList(const QStringList &)> change);
     QFuture<bool> barrier();
     // Blocks until everything queued so far is committed; returns at once if never started.
     void waitIdle();
 
 private:
-    enum class OpKind { Put, Remove, Barrier };
+    enum class OpKind { Put, Remove, Update, Barrier };
     struct Op {
         OpKind kind;
         QString key;
         QString type;
         QString text;
         QPromise<bool> done;
+        std::function<QStringList(const QStringList &)> change;
     };
     enum class OpenOutcome { Ok, Unusable, Failed };
     struct CloseDatabase {
@@ -66,11 +72,16 @@ private:
     using Database = std::unique_ptr<sqlite3, CloseDatabase>;
     using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
+    QFuture<bool> enqueue(Op op);
     QFuture<bool> enqueue(
         OpKind kind, const QString &key, const QString &type, const QString &text);
+    // The list stored under `key` as the file has it now; empty when there is none.
+    QStringList storedList(const QString &key);
     void run();
     KvLoadResult load();
     OpenOutcome tryOpen(QHash<QString, KvValue> *values, QString *error);
+    // What an existing file holds, read without writing anything; nothing when it cannot be read.
+    void readOnly(QHash<QString, KvValue> *values);
     QString moveAside();
     void closeDatabase();
     bool exec(const char *sql);
@@ -93,6 +104,8 @@ private:
     Database m_db;
     Statement m_put;
     Statement m_remove;
+    Statement m_get;
+    bool m_failing = false;
 };
 
 } // namespace velmo

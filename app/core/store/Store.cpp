@@ -41,18 +41,30 @@ QString defaultPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/store.sqlite"_s;
 }
 
-QStringList encodeMovies(const QList<MoviePtr> &movies)
+QString encodeMovie(const Movie &movie)
 {
-    QStringList out;
-    out.reserve(movies.size());
-    for (const MoviePtr &m : movies)
-        out.append(QString::fromUtf8(QJsonDocument(m->toJson()).toJson(QJsonDocument::Compact)));
-    return out;
+    return QString::fromUtf8(QJsonDocument(movie.toJson()).toJson(QJsonDocument::Compact));
 }
 
-void removeId(QList<MoviePtr> &movies, const QString &id)
+// The stored entries without those of the title `id`; entries that cannot be read stay.
+QStringList withoutId(const QStringList &entries, const QString &id)
 {
-    movies.removeIf([&](const MoviePtr &m) { return m->id == id; });
+    QStringList out;
+    out.reserve(entries.size());
+    for (const QString &entry : entries) {
+        // The id as reading the list gives it, prefix rule included.
+        QString storedId;
+        const QJsonDocument doc = QJsonDocument::fromJson(entry.toUtf8());
+        if (doc.isObject()) {
+            try {
+                storedId = Movie::fromJson(doc.object()).id;
+            } catch (const DecodeError &) {
+            }
+        }
+        if (storedId.isEmpty() || storedId != id)
+            out.append(entry);
+    }
+    return out;
 }
 
 Store *s_instance = nullptr;
@@ -84,6 +96,7 @@ QCoro::Task<> Store::init()
         if (m_path.isEmpty())
             m_path = defaultPath();
         m_kv = std::make_unique<KvStore>(m_path);
+        connect(m_kv.get(), &KvStore::keepingStopped, this, &Store::keepingStopped);
     }
     // Overlapping calls share one load.
     co_await m_kv->open();
@@ -92,6 +105,11 @@ QCoro::Task<> Store::init()
 bool Store::isOpen() const
 {
     return m_kv && m_kv->isOpen();
+}
+
+bool Store::isKeeping() const
+{
+    return !m_kv || !m_kv->isOpen() || m_kv->isKeeping();
 }
 
 QString Store::databasePath() const
@@ -141,18 +159,22 @@ bool Store::isFavorite(const QString &id) const
     return std::any_of(favs.begin(), favs.end(), [&](const MoviePtr &m) { return m->id == id; });
 }
 
-// The read-modify-write operations below change memory before their first suspension, so two
-// calls in a row never lose an update.
+// The list operations below change memory before their first suspension, so two calls in a row
+// never lose an update; the file gets the same change applied to what it holds at that moment,
+// so another instance of the app writing the same list meanwhile keeps its entries too.
 QCoro::Task<> Store::toggleFavorite(const Movie &movie)
 {
     if (!m_kv)
         co_return;
-    QList<MoviePtr> favs = favorites();
-    const qsizetype before = favs.size();
-    removeId(favs, movie.id);
-    if (favs.size() == before)
-        favs.prepend(std::make_shared<const Movie>(movie));
-    co_await m_kv->setStringList(kFavorites, encodeMovies(favs));
+    const bool adding = !isFavorite(movie.id);
+    const QString id = movie.id;
+    const QString entry = encodeMovie(movie);
+    co_await m_kv->updateStringList(kFavorites, [adding, id, entry](const QStringList &stored) {
+        QStringList out = withoutId(stored, id);
+        if (adding)
+            out.prepend(entry);
+        return out;
+    });
 }
 
 QList<MoviePtr> Store::history() const
@@ -164,10 +186,13 @@ QCoro::Task<> Store::touchHistory(const Movie &movie)
 {
     if (!m_kv)
         co_return;
-    QList<MoviePtr> items = history();
-    removeId(items, movie.id);
-    items.prepend(std::make_shared<const Movie>(movie));
-    co_await m_kv->setStringList(kHistory, encodeMovies(items.mid(0, kHistoryLimit)));
+    const QString id = movie.id;
+    const QString entry = encodeMovie(movie);
+    co_await m_kv->updateStringList(kHistory, [id, entry](const QStringList &stored) {
+        QStringList out = withoutId(stored, id);
+        out.prepend(entry);
+        return out.mid(0, kHistoryLimit);
+    });
 }
 
 QStringList Store::searchHistory() const
@@ -182,10 +207,12 @@ QCoro::Task<> Store::pushSearch(const QString &text)
     const QString trimmed = text.trimmed();
     if (!m_kv || trimmed.isEmpty())
         co_return;
-    QStringList items = searchHistory();
-    items.removeAll(trimmed);
-    items.prepend(trimmed);
-    co_await m_kv->setStringList(kSearch, items.mid(0, kSearchLimit));
+    co_await m_kv->updateStringList(kSearch, [trimmed](const QStringList &stored) {
+        QStringList out = stored;
+        out.removeAll(trimmed);
+        out.prepend(trimmed);
+        return out.mid(0, kSearchLimit);
+    });
 }
 
 int Store::position(const QString &id, int ep) const

@@ -30,6 +30,8 @@ public:
 
     QCoro::Task<> init();
     bool isOpen() const;
+    // False when changes are not reaching the disk (see KvStore::isKeeping); true before init.
+    bool isKeeping() const;
     QString databasePath() const;
     // Blocks until every write started so far is on disk; run once on the way out of the process.
     void waitForWrites();
@@ -59,8 +61,13 @@ public:
     static QList<MoviePtr> moviesFromEntries(const QStringList &entries);
 
     static constexpr int kHistoryLimit = 30;
+    // The largest home answer kept, in bytes of the answer and in characters of its text.
     static constexpr int kSearchLimit = 8;
     static constexpr qsizetype kSnapshotLimit = 800000;
+
+signals:
+    // Changes stopped reaching the disk; emitted once.
+    void keepingStopped();
 
 private:
     QList<MoviePtr> movieList(const QString &key) const;
