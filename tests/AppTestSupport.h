@@ -1,7 +1,7 @@
 #pragma once
 
 // What the screen and player tests share: a service client of their own behind Api::instance(),
-// the process store opened empty, and a way to see that a destroyed controller is never touched.
+// and the process store opened empty.
 
 #include "ServiceStubs.h"
 #include "core/api/Api.h"
@@ -10,10 +10,7 @@
 #include <QFile>
 #include <QTest>
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <new>
 #include <utility>
 
 namespace velmo::test {
@@ -81,39 +78,5 @@ inline QByteArray feed(int movies, int episodes,
         + sections + R"(,"announcements":[],"stats":{"movies":)" + QByteArray::number(movies)
         + R"(,"episodes":)" + QByteArray::number(episodes) + "}}";
 }
-
-// Keeps the memory of a destroyed object zeroed, so that any later write through a stale pointer
-// shows up, and a later call through one trips over null members instead of passing by chance.
-template<typename T>
-class Graveyard {
-public:
-    template<typename... Args>
-    T *raise(Args &&...args)
-    {
-        m_object = new (m_bytes) T(std::forward<Args>(args)...);
-        return m_object;
-    }
-    void bury()
-    {
-        m_object->~T();
-        m_object = nullptr;
-        std::memset(m_bytes, kMark, sizeof m_bytes);
-    }
-    bool untouched() const
-    {
-        return std::all_of(
-            std::begin(m_bytes), std::end(m_bytes), [](unsigned char b) { return b == kMark; });
-    }
-    ~Graveyard()
-    {
-        if (m_object)
-            m_object->~T();
-    }
-
-private:
-    static constexpr unsigned char kMark = 0;
-    alignas(T) unsigned char m_bytes[sizeof(T)];
-    T *m_object = nullptr;
-};
 
 } // namespace velmo::test

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 using namespace velmo;
 using namespace velmo::test;
 using namespace stubs;
@@ -114,15 +116,13 @@ private slots:
         ApiRig rig;
         rig.service.answer(u"/api/home"_s, feed(12, 340));
 
-        Graveyard<HomeController> grave;
-        grave.raise();
-        grave.bury();
+        // The sanitizer build reports any touch of the freed screen.
+        std::make_unique<HomeController>().reset();
         // Joins the deleted screen's request, which is answered to both.
         const auto outcome = run(rig.api.home());
         QVERIFY2(outcome.ok(), outcome.describe());
         QCoreApplication::processEvents();
         QCOMPARE(rig.service.count(u"/api/home"_s), 1);
-        QVERIFY(grave.untouched());
     }
 
     void homeRowsThenSections()
