@@ -1,6 +1,7 @@
 #include "ServiceStubs.h"
 #include "core/api/HttpClient.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -180,6 +181,8 @@ private slots:
 
     void hostileAnswers_data();
     void hostileAnswers();
+
+    void noCodeIgnoresCertificateErrors();
 
 private:
     QTemporaryDir m_dir;
@@ -767,6 +770,27 @@ void TestHttpClient::hostileAnswers()
         const std::optional<HttpError> error = out.errorAs<HttpError>();
         QVERIFY2(error && int(error->kind()) == failure, out.describe());
     }
+}
+
+// The untrusted-certificate rows above and the screens' fault table show the client refusing a
+// bad certificate; this keeps any other way round it (ignoring errors, not verifying the peer,
+// media without verification) out of the application's sources.
+void TestHttpClient::noCodeIgnoresCertificateErrors()
+{
+    const QStringList forbidden { u"ignoreSslErrors"_s, u"VerifyNone"_s, u"QueryPeer"_s,
+        u"\"tls-verify\", \"no\""_s, u"tls-verify=no"_s };
+    QDirIterator files(QStringLiteral(VELMO_SOURCE_DIR "/app"),
+        { u"*.cpp"_s, u"*.h"_s, u"*.qml"_s }, QDir::Files, QDirIterator::Subdirectories);
+    int scanned = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        ++scanned;
+        for (const QString &word : forbidden)
+            QVERIFY2(!text.contains(word), qPrintable(file.fileName() + u": "_s + word));
+    }
+    QVERIFY(scanned > 50);
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

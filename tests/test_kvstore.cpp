@@ -539,10 +539,13 @@ private slots:
         const QString path = freshPath();
         QStringList reported;
         // A hundred kills, at varied points of the burst.
-        const QList<int> killAfter { 1, 40, 300, 5, 120, 60, 2, 200 };
-        constexpr int kRounds = 100;
+        const QList<int> killAfter { 1, 40, 5, 120, 2, 60, 10, 200 };
+        // The instrumented build runs fewer: each of its rounds costs several.
+        const int rounds = qEnvironmentVariableIntValue("VELMO_KILL_ROUNDS") > 0
+            ? qEnvironmentVariableIntValue("VELMO_KILL_ROUNDS")
+            : 100;
         qsizetype lost = 0;
-        for (qsizetype round = 0; round < kRounds; ++round) {
+        for (qsizetype round = 0; round < rounds; ++round) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
                 { QStringLiteral("--burst"), path, QString::number(round) });
@@ -573,7 +576,7 @@ private slots:
             QVERIFY(kv->isPersistent());
             QCOMPARE(kv->movedAsidePath(), QString());
             // This round's writes each time, every earlier one now and then and at the end.
-            const bool all = (round + 1) % 10 == 0;
+            const bool all = (round + 1) % 10 == 0 || round + 1 == rounds;
             for (qsizetype i = all ? 0 : reported.size() - reportedThisRound; i < reported.size();
                  ++i)
                 lost += kv->getString(reported[i]) == burstValue(reported[i]) ? 0 : 1;

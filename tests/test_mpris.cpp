@@ -186,7 +186,7 @@ void TestMpris::controlsReachTheControllerAndMetadataNamesTheEpisode()
     FakeMediaPlayer player;
     auto controller = std::make_unique<DesktopPlayerController>(
         [&](QObject *) -> MediaPlayer * { return &player; },
-        DesktopPlayerController::Timings { 600000, 600000 });
+        DesktopPlayerController::Timings { 600000, 600000, 600000, 600000 });
     MprisService service;
     controller->setInputs(id, u"تاغ"_s, 1, 3);
     service.setController(controller.get());

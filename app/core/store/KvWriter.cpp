@@ -392,7 +392,8 @@ bool KvWriter::commit(std::deque<Op> &batch)
         if (!ok)
             break;
         sqlite3_stmt *stmt = nullptr;
-        // Kept until the step below: the statement binds it without a copy.
+        // Kept until the step below: the statement binds them without a copy.
+        QString mergedType;
         QString merged;
         if (op.kind == OpKind::Put) {
             stmt = m_put.get();
@@ -400,9 +401,10 @@ bool KvWriter::commit(std::deque<Op> &batch)
                 && bindText(stmt, 3, op.text);
         } else if (op.kind == OpKind::Update) {
             const KvValue list = op.change(storedList(op.key));
+            mergedType = KvStore::typeName(list);
             merged = KvStore::encode(list);
             stmt = m_put.get();
-            ok = bindText(stmt, 1, op.key) && bindText(stmt, 2, KvStore::typeName(list))
+            ok = bindText(stmt, 1, op.key) && bindText(stmt, 2, mergedType)
                 && bindText(stmt, 3, merged);
         } else if (op.kind == OpKind::Remove) {
             stmt = m_remove.get();

@@ -67,6 +67,8 @@ QStringList withoutId(const QStringList &entries, const QString &id)
     return out;
 }
 
+using ListChange = std::function<QStringList(const QStringList &)>;
+
 Store *s_instance = nullptr;
 
 } // namespace
@@ -169,12 +171,15 @@ QCoro::Task<> Store::toggleFavorite(const Movie &movie)
     const bool adding = !isFavorite(movie.id);
     const QString id = movie.id;
     const QString entry = encodeMovie(movie);
-    co_await m_kv->updateStringList(kFavorites, [adding, id, entry](const QStringList &stored) {
+    // Named, not a temporary of the awaited expression: GCC 12 destroys such a temporary twice.
+    const ListChange change = [adding, id, entry](const QStringList &stored) {
         QStringList out = withoutId(stored, id);
         if (adding)
             out.prepend(entry);
         return out;
-    });
+    };
+    const QFuture<bool> written = m_kv->updateStringList(kFavorites, change);
+    co_await written;
 }
 
 QList<MoviePtr> Store::history() const
@@ -188,11 +193,13 @@ QCoro::Task<> Store::touchHistory(const Movie &movie)
         co_return;
     const QString id = movie.id;
     const QString entry = encodeMovie(movie);
-    co_await m_kv->updateStringList(kHistory, [id, entry](const QStringList &stored) {
+    const ListChange change = [id, entry](const QStringList &stored) {
         QStringList out = withoutId(stored, id);
         out.prepend(entry);
         return out.mid(0, kHistoryLimit);
-    });
+    };
+    const QFuture<bool> written = m_kv->updateStringList(kHistory, change);
+    co_await written;
 }
 
 QStringList Store::searchHistory() const
@@ -207,12 +214,14 @@ QCoro::Task<> Store::pushSearch(const QString &text)
     const QString trimmed = text.trimmed();
     if (!m_kv || trimmed.isEmpty())
         co_return;
-    co_await m_kv->updateStringList(kSearch, [trimmed](const QStringList &stored) {
+    const ListChange change = [trimmed](const QStringList &stored) {
         QStringList out = stored;
         out.removeAll(trimmed);
         out.prepend(trimmed);
         return out.mid(0, kSearchLimit);
-    });
+    };
+    const QFuture<bool> written = m_kv->updateStringList(kSearch, change);
+    co_await written;
 }
 
 int Store::position(const QString &id, int ep) const
