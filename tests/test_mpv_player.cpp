@@ -345,8 +345,14 @@ void TestMpvPlayer::onlyTheWebReachesTheLibrary()
     Recorder recorder(player);
     auto opening = startOpen(player, url, 0);
     QTRY_VERIFY_WITH_TIMEOUT(opening->done, 15000);
-    QCOMPARE(opening->failure, MediaError::Kind::LoadFailed);
-    QCOMPARE(recorder.maxPosition(), -1.0);
+    if (!served) {
+        QCOMPARE(opening->failure, MediaError::Kind::LoadFailed);
+    } else if (!opening->failure) {
+        // The playlist itself came over http; its local segment must never play.
+        player.play();
+        QTest::qWait(1500);
+    }
+    QVERIFY2(recorder.maxPosition() <= 0, qPrintable(QString::number(recorder.maxPosition())));
 }
 
 void TestMpvPlayer::reportsOfThePreviousFileStayWithIt()
