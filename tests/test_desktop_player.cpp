@@ -1027,6 +1027,8 @@ void TestDesktopPlayer::stalledPlaybackBuffersThenOffersRetry()
             QTest::qWait(50);
             rig.fake.reportPosition(23.4 + i * 0.05);
         }
+        // Then the viewer pauses: no stall while paused.
+        rig.fake.reportPlaying(false);
     } else if (scene == u"recover") {
         QTRY_VERIFY_WITH_TIMEOUT(rig.controller->buffering(), 5000);
         rig.fake.reportPosition(24);
@@ -1035,6 +1037,7 @@ void TestDesktopPlayer::stalledPlaybackBuffersThenOffersRetry()
             QTest::qWait(40);
             rig.fake.reportPosition(24 + i * 0.04);
         }
+        rig.fake.reportPlaying(false);
     } else if (scene == u"end") {
         rig.fake.reportPosition(39.8);
         QVERIFY(rig.controller->finished());

@@ -65,11 +65,11 @@ std::pair<QSslCertificate, QSslKey> makeCertificate(const QString &dir, const QS
             u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-keyout"_s, key, u"-out"_s, cert,
             u"-days"_s, u"1"_s, u"-subj"_s, u"/CN=127.0.0.1"_s });
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-        return {};
+        return std::pair<QSslCertificate, QSslKey>();
     QFile certFile(cert);
     QFile keyFile(key);
     if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
-        return {};
+        return std::pair<QSslCertificate, QSslKey>();
     return { QSslCertificate(&certFile, QSsl::Pem), QSslKey(&keyFile, QSsl::Ec, QSsl::Pem) };
 }
 
