@@ -566,6 +566,41 @@ private slots:
         QCOMPARE(spy.count(), 2);
         m_window->hide();
     }
+
+    // A click or a tap presses a button without leaving the white focused look on it; Tab still
+    // reaches it, so the keyboard and a remote can.
+    void buttonsTakeFocusFromTabNotFromClicks_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("plain") << QByteArray("AppButton { width: 80; height: 40; text: \"a\" }");
+        QTest::newRow("circle") << QByteArray("CircleButton { glyph: \"close\"; label: \"b\" }");
+        QTest::newRow("episode chip") << QByteArray("EpisodeButton { number: 3 }");
+        QTest::newRow("poster card") << QByteArray("PosterCard { width: 120 }");
+    }
+
+    void buttonsTakeFocusFromTabNotFromClicks()
+    {
+        QFETCH(QByteArray, body);
+        QQuickItem *button = make(body);
+        QVERIFY(button);
+        button->setPosition({ 20, 20 });
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        polishTree(button);
+        QSignalSpy clicked(button, SIGNAL(clicked()));
+
+        const QPoint centre
+            = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(!button->hasActiveFocus());
+
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QVERIFY(button->hasActiveFocus());
+        m_window->hide();
+    }
 };
 
 QTEST_MAIN(TestViews)

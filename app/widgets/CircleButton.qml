@@ -25,7 +25,7 @@ AppButton {
     implicitWidth: diameter
     implicitHeight: diameter
     hoverEnabled: overlay
-    focusPolicy: overlay ? Qt.NoFocus : Qt.StrongFocus
+    focusPolicy: overlay ? Qt.NoFocus : Qt.TabFocus
     text: label
 
     background: Rectangle {

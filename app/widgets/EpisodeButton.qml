@@ -30,7 +30,7 @@ AppButton {
     implicitWidth: strip ? 44 : tv ? 64 : 50
     implicitHeight: strip ? 32 : tv ? 46 : 38
     hoverEnabled: strip
-    focusPolicy: strip ? Qt.NoFocus : Qt.StrongFocus
+    focusPolicy: strip ? Qt.NoFocus : Qt.TabFocus
     text: String(number)
     Accessible.description: locked || !playable ? "قۇلۇپلانغان" : ""
     HoverHandler { cursorShape: button.playable ? Qt.PointingHandCursor : Qt.ArrowCursor }

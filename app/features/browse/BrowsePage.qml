@@ -11,6 +11,8 @@ Rectangle {
 
     property bool standalone: false
     property string title
+    // Room kept below the last row for a bar that floats over the page (the phone's tab bar).
+    property real bottomInset: 0
     readonly property bool tv: AppPlatform.isTv
     // Columns and card widths follow the whole window, not this page's area.
     readonly property real windowWidth: Window.window ? Window.window.width : width
@@ -126,6 +128,7 @@ Rectangle {
 
         GridSkeleton {
             anchors.fill: parent
+            anchors.bottomMargin: page.bottomInset
             visible: browse.body === BrowseController.Skeleton
             columns: browse.columns
             sidePadding: page.side
@@ -133,11 +136,13 @@ Rectangle {
         }
         ErrorView {
             anchors.fill: parent
+            anchors.bottomMargin: page.bottomInset
             visible: browse.body === BrowseController.Error
             onRetry: browse.init()
         }
         EmptyView {
             anchors.fill: parent
+            anchors.bottomMargin: page.bottomInset
             visible: browse.body === BrowseController.Empty
             icon: "inbox"
             message: "مەزمۇن يوق"
@@ -155,7 +160,7 @@ Rectangle {
             columnSpacing: browse.columnSpacing
             sidePadding: page.side
             topMargin: 4
-            bottomMargin: 28
+            bottomMargin: 28 + page.bottomInset
             Accessible.name: browse.heading
             onOpen: movie => page.openMovie(movie)
             // Near the end the next page is asked for; the controller keeps to one at a time.

@@ -9,6 +9,8 @@ import Velmo
 Rectangle {
     id: page
 
+    // Room kept below the source box for a bar that floats over the page (the phone's tab bar).
+    property real bottomInset: 0
     readonly property bool tv: AppPlatform.isTv
     readonly property real side: mine.sideMargin
 
@@ -42,7 +44,7 @@ Rectangle {
 
             width: scroller.width
             topPadding: 14
-            bottomPadding: 32
+            bottomPadding: 32 + page.bottomInset
             spacing: 14
 
             MineHeaderCard {

@@ -8,6 +8,8 @@ import Velmo
 Rectangle {
     id: page
 
+    // Room kept below the last row for a bar that floats over the page (the phone's tab bar).
+    property real bottomInset: 0
     readonly property bool tv: AppPlatform.isTv
     readonly property real windowWidth: Window.window ? Window.window.width : width
     readonly property real side: search.sideMargin
@@ -65,6 +67,7 @@ Rectangle {
 
         GridSkeleton {
             anchors.fill: parent
+            anchors.bottomMargin: page.bottomInset
             visible: search.body === SearchController.Skeleton
             columns: search.columns
             sidePadding: page.side
@@ -72,6 +75,7 @@ Rectangle {
         }
         EmptyView {
             anchors.fill: parent
+            anchors.bottomMargin: page.bottomInset
             visible: search.body === SearchController.NothingFound
             icon: "search_off"
             message: AppTheme.rtl(search.nothingFoundText)
@@ -85,12 +89,13 @@ Rectangle {
             columnSpacing: search.columnSpacing
             sidePadding: page.side
             topMargin: 6
-            bottomMargin: 28
+            bottomMargin: 28 + page.bottomInset
             Accessible.name: search.query
             onOpen: movie => page.openMovie(movie)
         }
         SearchIdleView {
             anchors.fill: parent
+            anchors.bottomMargin: page.bottomInset
             visible: search.body === SearchController.Idle
             history: search.history
             tv: page.tv

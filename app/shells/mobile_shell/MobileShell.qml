@@ -9,16 +9,18 @@ Rectangle {
     id: shell
 
     property int index: 0
+    // What the floating bar covers at the bottom of every screen.
+    readonly property real barRoom: bar.height + bar.anchors.bottomMargin
 
     color: AppTheme.background
 
     Item {
         anchors.fill: parent
 
-        HomePage { anchors.fill: parent; visible: shell.index === 0; tv: false; itemWidth: 116; bottomInset: bar.height + bar.anchors.bottomMargin }
-        BrowsePage { anchors.fill: parent; visible: shell.index === 1; standalone: false }
-        SearchPage { anchors.fill: parent; visible: shell.index === 2 }
-        MinePage { anchors.fill: parent; visible: shell.index === 3 }
+        HomePage { anchors.fill: parent; visible: shell.index === 0; tv: false; itemWidth: 116; bottomInset: shell.barRoom }
+        BrowsePage { anchors.fill: parent; visible: shell.index === 1; standalone: false; bottomInset: shell.barRoom }
+        SearchPage { anchors.fill: parent; visible: shell.index === 2; bottomInset: shell.barRoom }
+        MinePage { anchors.fill: parent; visible: shell.index === 3; bottomInset: shell.barRoom }
     }
 
     Item {
