@@ -1,11 +1,14 @@
 // Keyboard focus movement on small item trees made for these tests: arrow keys by what is on
 // screen in a right-to-left layout, Tab in reading order, scrolling the focused control into
-// view, and the focus kept on a shown control when its own goes away.
+// view, the focus kept on a shown control when its own goes away, and the TV rail handing the
+// focus to the screen shown.
 #include "platform/focus/FocusNavigator.h"
+#include "shells/tv_shell/TvShellController.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -101,6 +104,32 @@ class TestFocus : public QObject {
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(m_view.get(), Qt::Key(key), modifiers);
+    }
+
+    // Delivers the key at once, with no turn of the event loop after it.
+    void pressNow(int key)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view.get(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view.get(), &up);
+    }
+
+    // Lets two frames be drawn, and whatever waited for them run.
+    void drawFrames()
+    {
+        QSignalSpy frames(m_view.get(), &QQuickWindow::frameSwapped);
+        for (int i = 1; i <= 2; ++i) {
+            m_view->update();
+            QTRY_VERIFY(frames.count() >= i);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    TvShellController *tvController() const
+    {
+        QQuickItem *frame = m_view->rootObject()->property("frame").value<QQuickItem *>();
+        return frame ? frame->property("controller").value<TvShellController *>() : nullptr;
     }
 
     // After each key of `keys` (letters L R U D) the focus is on the next name of `expected` and
@@ -331,6 +360,91 @@ private slots:
         QMetaObject::invokeMethod(root, "enterContent", Q_RETURN_ARG(QVariant, entered));
         QVERIFY(entered.toBool());
         QCOMPARE(focused(), QStringLiteral("shownScreen0"));
+    }
+
+    // The TV rail: the first entry focused at start; Up and Down move along it without switching
+    // screens; Enter switches; Left enters the screen shown, first the area itself, then, after
+    // the next frame, its first control; Left inside a screen and Right back are plain movement.
+    void tvRailAndContent()
+    {
+        QVERIFY(load("TvFrame.qml"));
+        TvShellController *controller = tvController();
+        QVERIFY(controller);
+        QTRY_COMPARE(focused(), QStringLiteral("entry0"));
+
+        walk(QStringLiteral("DDU"), { "entry1", "entry2", "entry1" });
+        QCOMPARE(controller->index(), 0);
+        QVERIFY(item(QStringLiteral("entry0"))->property("selected").toBool());
+        QVERIFY(!item(QStringLiteral("entry1"))->property("selected").toBool());
+
+        pressNow(Qt::Key_Left);
+        QCOMPARE(focused(), QStringLiteral("content"));
+        QVERIFY(controller->entering());
+        QTRY_COMPARE(focused(), QStringLiteral("screen0_0"));
+        walk(QStringLiteral("LRR"), { "screen0_1", "screen0_0", "entry0" });
+
+        walk(QStringLiteral("DD"), { "entry1", "entry2" });
+        press(Qt::Key_Return);
+        QCOMPARE(controller->index(), 2);
+        QCOMPARE(focused(), QStringLiteral("entry2"));
+        press(Qt::Key_Left);
+        QTRY_COMPARE(focused(), QStringLiteral("screen2_0"));
+    }
+
+    void tvRailKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("left") << int(Qt::Key_Left) << false << true;
+        QTest::newRow("left held down") << int(Qt::Key_Left) << true << false;
+        for (int key : { Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape })
+            QTest::newRow(qPrintable(QStringLiteral("key %1").arg(key))) << key << false << false;
+    }
+
+    // Only a fresh Left is the rail's; a held Left moves like any arrow.
+    void tvRailKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, autoRepeat);
+        QFETCH(bool, taken);
+        TvShellController controller;
+        QCOMPARE(controller.railKey(key, autoRepeat), taken);
+    }
+
+    void tvEnteringAbandoned_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : { "shell removed", "shell hidden", "focus taken elsewhere" })
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+
+    // Whatever happens between the key and the next frame, the deferred step touches nothing
+    // that is gone and takes the focus from nobody.
+    void tvEnteringAbandoned()
+    {
+        QFETCH(QString, change);
+        QQuickItem *root = load("TvFrame.qml");
+        QVERIFY(root);
+        QPointer<TvShellController> controller = tvController();
+        QVERIFY(controller);
+        QTRY_COMPARE(focused(), QStringLiteral("entry0"));
+
+        pressNow(Qt::Key_Left);
+        QCOMPARE(focused(), QStringLiteral("content"));
+        if (change == QLatin1String("shell removed"))
+            root->setProperty("shown", false);
+        else if (change == QLatin1String("shell hidden"))
+            root->property("frame").value<QQuickItem *>()->setVisible(false);
+        else
+            item(QStringLiteral("entry3"))->forceActiveFocus();
+
+        drawFrames();
+        if (controller)
+            QVERIFY(!controller->entering());
+        QVERIFY2(!focused().startsWith(QLatin1String("screen")), qPrintable(focused()));
+        if (change == QLatin1String("focus taken elsewhere"))
+            QCOMPARE(focused(), QStringLiteral("entry3"));
     }
 };
 

@@ -27,6 +27,8 @@ inline constexpr QRgb textMuted = 0xFF83839A;
 inline constexpr QRgb white = 0xFFFFFFFF; // focused fills, text over pictures and the accent
 inline constexpr QRgb black = 0xFF000000; // text on a focused (white) fill, the player's canvas
 inline constexpr QRgb topBar = 0xFF0E0F13; // the desktop shell's bar
+inline constexpr QRgb railTop = 0xFF12131A; // the TV rail's gradient, top
+inline constexpr QRgb railBottom = 0xFF0A0A0F; // and bottom
 inline constexpr QRgb accentDeep = 0xFFB71F18; // lower end of the section heading bar
 inline constexpr QRgb accentBright = 0xFFFF3B30; // the brand mark's rule
 inline constexpr QRgb accentFaint = 0x26E8352A; // fill of accent tags
@@ -85,6 +87,8 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor white READ white CONSTANT)
     Q_PROPERTY(QColor black READ black CONSTANT)
     Q_PROPERTY(QColor topBar READ topBar CONSTANT)
+    Q_PROPERTY(QColor railTop READ railTop CONSTANT)
+    Q_PROPERTY(QColor railBottom READ railBottom CONSTANT)
     Q_PROPERTY(QColor accentDeep READ accentDeep CONSTANT)
     Q_PROPERTY(QColor accentBright READ accentBright CONSTANT)
     Q_PROPERTY(QColor accentFaint READ accentFaint CONSTANT)
@@ -151,6 +155,8 @@ public:
     QColor white() const { return QColor::fromRgba(Palette::white); }
     QColor black() const { return QColor::fromRgba(Palette::black); }
     QColor topBar() const { return QColor::fromRgba(Palette::topBar); }
+    QColor railTop() const { return QColor::fromRgba(Palette::railTop); }
+    QColor railBottom() const { return QColor::fromRgba(Palette::railBottom); }
     QColor accentDeep() const { return QColor::fromRgba(Palette::accentDeep); }
     QColor accentBright() const { return QColor::fromRgba(Palette::accentBright); }
     QColor accentFaint() const { return QColor::fromRgba(Palette::accentFaint); }

@@ -7,6 +7,16 @@ import Velmo
 StackView {
     id: stack
 
+    // Escape, and a remote's back key, close the page on top when nothing inside took the key.
+    function back(event) {
+        event.accepted = depth > 1
+        if (event.accepted && !event.isAutoRepeat)
+            pop()
+    }
+
+    Keys.onEscapePressed: event => back(event)
+    Keys.onBackPressed: event => back(event)
+
     pushEnter: Transition {
         ParallelAnimation {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: AppTransitions.forwardDuration; easing.type: Easing.OutCubic }

@@ -1,15 +1,16 @@
 import QtQuick
 import Velmo
 
-// A text tab with a gradient underline; never takes the keyboard focus.
+// A text tab with a gradient underline. Keyboard users reach it too: focused, it shows a white box
+// with black text.
 AppButton {
     id: tab
 
     property string label
     property bool selected: false
+    readonly property bool focused: activeFocus
 
     text: label
-    focusPolicy: Qt.NoFocus
     hoverEnabled: true
     padding: 8
     leftPadding: 12
@@ -19,14 +20,23 @@ AppButton {
     Accessible.name: label
     Accessible.selected: selected
 
-    background: Item {}
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            anchors.topMargin: 14
+            anchors.bottomMargin: 14
+            radius: 8
+            color: tab.focused ? AppTheme.white : AppTheme.alpha(AppTheme.white, 0)
+            Behavior on color { ColorAnimation { duration: 150 } }
+        }
+    }
     // The label, raised a little, with the underline just under its text.
     contentItem: AppText {
         bottomPadding: 6
         horizontalAlignment: Text.AlignHCenter
         text: tab.label
         font: AppTheme.ug(14.5, tab.selected ? 700 : 400)
-        color: tab.selected ? AppTheme.white : tab.hovered ? AppTheme.textDim : AppTheme.textMuted
+        color: tab.focused ? AppTheme.black : tab.selected ? AppTheme.white : tab.hovered ? AppTheme.textDim : AppTheme.textMuted
         Behavior on color { ColorAnimation { duration: 150 } }
         Accessible.ignored: true
 
