@@ -362,9 +362,10 @@ private slots:
         QCOMPARE(focused(), QStringLiteral("shownScreen0"));
     }
 
-    // The TV rail: the first entry focused at start; Up and Down move along it without switching
-    // screens; Enter switches; Left enters the screen shown, first the area itself, then, after
-    // the next frame, its first control; Left inside a screen and Right back are plain movement.
+    // The TV rail: the first entry focused at start, also when a screen asked for the focus
+    // first; Up and Down move along it without switching screens; Enter switches; Left enters
+    // the screen shown, first the area itself, then, after the next frame, its first control;
+    // Left inside a screen and Right back are plain movement.
     void tvRailAndContent()
     {
         QVERIFY(load("TvFrame.qml"));

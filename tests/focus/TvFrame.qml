@@ -22,6 +22,8 @@ Item {
         sourceComponent: Item {
             property alias controller: controller
 
+            Component.onCompleted: controller.takeStartFocus(entries.itemAt(0))
+
             TvShellController {
                 id: controller
                 content: content
@@ -33,6 +35,7 @@ Item {
                 width: 208
                 spacing: 8
                 Repeater {
+                    id: entries
                     model: 4
                     NavItem {
                         required property int index
@@ -41,7 +44,6 @@ Item {
                         label: "entry " + index
                         glyph: "home"
                         selected: controller.index === index
-                        autofocus: index === 0
                         shell: controller
                         onClicked: controller.index = index
                     }
@@ -65,6 +67,12 @@ Item {
                         // Right to left: _0 next to the rail, _1 beyond it.
                         FocusBox { objectName: "screen" + screen.index + "_0"; x: parent.width - 140; y: 20; width: 120; height: 60 }
                         FocusBox { objectName: "screen" + screen.index + "_1"; x: parent.width - 280; y: 20; width: 120; height: 60 }
+                        // Asks for the focus as it is made, as a screen's first control may.
+                        FocusBox {
+                            objectName: "screen" + screen.index + "_2"
+                            x: parent.width - 140; y: 200; width: 120; height: 60
+                            Component.onCompleted: forceActiveFocus()
+                        }
                     }
                 }
             }

@@ -10,7 +10,6 @@ AppButton {
     property string glyph
     property string label
     property bool selected: false
-    property bool autofocus: false
     // Holds the rail's key rule: Left enters the content.
     required property TvShellController shell
 
@@ -24,8 +23,6 @@ AppButton {
     Accessible.role: Accessible.PageTab
     Accessible.selected: selected
     Keys.onPressed: event => event.accepted = item.shell.railKey(event.key, event.isAutoRepeat)
-    // Only while nothing else holds the focus.
-    Component.onCompleted: if (autofocus && !(Window.activeFocusItem && Window.activeFocusItem.activeFocusOnTab)) forceActiveFocus()
 
     background: Rectangle {
         radius: 12

@@ -11,6 +11,7 @@ Rectangle {
     readonly property alias index: controller.index
 
     color: AppTheme.background
+    Component.onCompleted: controller.takeStartFocus(entries.itemAt(0))
 
     TvShellController {
         id: controller
@@ -52,6 +53,7 @@ Rectangle {
             }
 
             Repeater {
+                id: entries
                 model: [
                     { glyph: "home", label: "باش بەت" },
                     { glyph: "grid_view", label: "تۈرلەر" },
@@ -65,7 +67,6 @@ Rectangle {
                     glyph: modelData.glyph
                     label: modelData.label
                     selected: controller.index === index
-                    autofocus: index === 0
                     shell: controller
                     onClicked: controller.index = index
                 }
@@ -81,6 +82,7 @@ Rectangle {
             text: "يىراقتىن كونتروللىغۇچ بىلەن مەشغۇلات قىلىڭ"
             textStyle: AppTheme.labelSmall
             wrapMode: Text.Wrap
+            elide: Text.ElideNone
         }
     }
 

@@ -34,6 +34,18 @@ bool TvShellController::railKey(int key, bool autoRepeat)
     return true;
 }
 
+void TvShellController::takeStartFocus(QQuickItem *entry)
+{
+    if (!entry)
+        return;
+    const QQuickWindow *window = entry->window();
+    const QQuickItem *focus = window ? window->activeFocusItem() : nullptr;
+    const bool held = focus && focus->activeFocusOnTab()
+        && !(m_content && (focus == m_content || m_content->isAncestorOf(focus)));
+    if (!held)
+        entry->forceActiveFocus(Qt::OtherFocusReason);
+}
+
 void TvShellController::enterContent()
 {
     cancelEntering();

@@ -34,6 +34,11 @@ public:
     // taken; repeats, releases and other keys go on to the default handling.
     Q_INVOKABLE bool railKey(int key, bool autoRepeat);
 
+    // The rail's first entry takes the focus once the shell is complete, unless a control outside
+    // the content holds it already. Screens made with the shell may have asked for it first; the
+    // rail comes before them.
+    Q_INVOKABLE void takeStartFocus(QQuickItem *entry);
+
     // Gives the focus to the content area at once and, once the next frame has been drawn, to the
     // first control of the screen shown, provided the shell is still shown and the area itself
     // still holds the focus. Screens made or laid out by the switch get that frame to appear.
