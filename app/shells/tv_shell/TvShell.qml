@@ -78,7 +78,7 @@ Rectangle {
             anchors.bottomMargin: 24
             x: 22
             width: parent.width - 44
-            horizontalAlignment: Text.AlignLeft
+            horizontalAlignment: Text.AlignHCenter
             text: "يىراقتىن كونتروللىغۇچ بىلەن مەشغۇلات قىلىڭ"
             textStyle: AppTheme.labelSmall
             wrapMode: Text.Wrap
