@@ -172,6 +172,11 @@ MpvVideoItem::~MpvVideoItem()
     m_relay->item = nullptr;
 }
 
+MpvPlayer *MpvVideoItem::player() const
+{
+    return m_player;
+}
+
 void MpvVideoItem::setPlayer(MpvPlayer *player)
 {
     if (player == m_player)

@@ -32,7 +32,7 @@ public:
     explicit MpvVideoItem(QQuickItem *parent = nullptr);
     ~MpvVideoItem() override;
 
-    MpvPlayer *player() const { return m_player; }
+    MpvPlayer *player() const;
     void setPlayer(MpvPlayer *player);
     MediaPlayer *mediaPlayer() const;
     void setMediaPlayer(MediaPlayer *player);
