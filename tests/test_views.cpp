@@ -433,9 +433,10 @@ private slots:
         QVERIFY(row->height() >= strip->y() + strip->height());
     }
 
-    void gridSkeletonFollowsTheWindow()
+    void gridSkeletonFollowsItsArea()
     {
-        // Narrower than the window on purpose: tiles are sized from the window.
+        // Narrower than the window on purpose (a TV page beside its rail): tiles are sized from
+        // the area the skeleton fills, as the result grid's are, so none runs under the rail.
         QQuickItem *grid = make(
             "GridSkeleton { width: 600; height: 700; columns: 3; sidePadding: 16; rows: 2 }");
         QVERIFY(grid);
@@ -445,7 +446,7 @@ private slots:
         QCOMPARE(grids.size(), 1);
         const QList<QQuickItem *> cells = laidOut(grids.first());
         QCOMPARE(cells.size(), 6);
-        const qreal w = (1000.0 - 32 - 24) / 3;
+        const qreal w = (600.0 - 32 - 24) / 3;
         for (QQuickItem *cell : cells) {
             const QList<QQuickItem *> boxes = laidOut(cell);
             QCOMPARE(boxes.size(), 2);
@@ -453,14 +454,14 @@ private slots:
             QCOMPARE(boxes[1]->width(), 110.0);
             QCOMPARE(cell->height(), w / 0.62);
         }
-        QVERIFY(qAbs(w - 314.67) < 0.005);
-        // Three columns 12 apart fill exactly the window between the insets.
+        QVERIFY(qAbs(w - 181.33) < 0.005);
+        // Three columns 12 apart fill exactly the area between the insets.
         const QRectF last
             = cells[2]->mapRectToItem(m_window->contentItem(), QRectF(0, 0, cells[2]->width(), 1));
         const QRectF firstCell
             = cells[0]->mapRectToItem(m_window->contentItem(), QRectF(0, 0, cells[0]->width(), 1));
         QCOMPARE(qMax(last.right(), firstCell.right()) - qMin(last.left(), firstCell.left()),
-            1000.0 - 32);
+            600.0 - 32);
     }
 
     void gridSkeletonCellCount_data()

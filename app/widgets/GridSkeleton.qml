@@ -9,8 +9,8 @@ Item {
     property int columns: 3
     property real sidePadding: 16
     property int rows: 3
-    // Tile width follows the window, not this item, like the result grid does.
-    readonly property real windowWidth: Window.window ? Window.window.width : width
+    // Tile width follows the area the skeleton fills, like the result grid it stands for.
+    readonly property real windowWidth: width > 0 ? width : (Window.window ? Window.window.width : 0)
     readonly property real tileWidth: Math.max(0, (windowWidth - 2 * sidePadding - 12 * (columns - 1)) / Math.max(1, columns))
 
     clip: true

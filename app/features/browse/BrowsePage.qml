@@ -14,8 +14,9 @@ Rectangle {
     // Room kept below the last row for a bar that floats over the page (the phone's tab bar).
     property real bottomInset: 0
     readonly property bool tv: AppPlatform.isTv
-    // Columns and card widths follow the whole window, not this page's area.
-    readonly property real windowWidth: Window.window ? Window.window.width : width
+    // Columns and card widths follow the area the page is given: the whole window on the desktop
+    // and the phone, the window beside the rail on TV (whose cards would otherwise run under it).
+    readonly property real windowWidth: width > 0 ? width : (Window.window ? Window.window.width : 0)
     readonly property real side: browse.sideMargin
 
     function openMovie(movie: movieValue) {

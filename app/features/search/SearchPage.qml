@@ -11,7 +11,8 @@ Rectangle {
     // Room kept below the last row for a bar that floats over the page (the phone's tab bar).
     property real bottomInset: 0
     readonly property bool tv: AppPlatform.isTv
-    readonly property real windowWidth: Window.window ? Window.window.width : width
+    // The area the page is given, like the browse grid: beside the rail on TV.
+    readonly property real windowWidth: width > 0 ? width : (Window.window ? Window.window.width : 0)
     readonly property real side: search.sideMargin
 
     function openMovie(movie: movieValue) {
