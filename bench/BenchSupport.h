@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QStringList>
@@ -18,6 +19,19 @@
 #include <optional>
 
 namespace bench {
+
+// Proportional set size of this process, in MiB; -1 when the kernel does not say.
+inline double pssMib()
+{
+    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
 
 // Runs the event loop until `done` holds or `ms` pass; true when it holds.
 template<typename Done>

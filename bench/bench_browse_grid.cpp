@@ -33,19 +33,6 @@
 
 namespace {
 
-// Proportional set size of this process, in MiB; -1 when the kernel does not say.
-double pssMib()
-{
-    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 // User and system time of every thread of this process since it started, in seconds.
 double cpuSeconds()
 {
@@ -136,7 +123,7 @@ int main(int argc, char *argv[])
     while (!done && scroll.elapsed() < 180000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double cpu = cpuSeconds();
-    const double pss = pssMib();
+    const double pss = bench::pssMib();
     const qint64 shown = controller->items()->count();
     view.close();
     service.terminate();

@@ -3,6 +3,7 @@
 // every title of a small set once as a detail screen and once in the player, until it plays.
 // Needs a display with OpenGL: xvfb-run -a -s '-screen 0 1280x720x24' bench_soak [rounds]
 #include "BenchSupport.h"
+#include "core/images/VelmoImageProvider.h"
 #include "core/media/MpvVideoItem.h"
 #include "core/store/Store.h"
 #include "features/detail/DetailController.h"
@@ -24,23 +25,11 @@ using namespace bench;
 
 namespace {
 
-// Proportional set size of this process, in MiB; -1 when the kernel does not say.
-double pssMib()
-{
-    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 std::unique_ptr<QQuickView> showPage(const char *page, const QVariantMap &properties)
 {
     auto view = std::make_unique<QQuickView>();
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    velmo::installImageProvider(*view->engine());
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->resize(960, 540);
     view->setInitialProperties(properties);
