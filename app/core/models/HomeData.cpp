@@ -25,7 +25,7 @@ Announcement readAnnouncement(Value &object, Fault &)
         value.read(*into);
         return true;
     });
-    return Announcement { textForm(title), textForm(content) };
+    return Announcement { object.text(title), object.text(content) };
 }
 
 // "stats" may be null; if present it must be an object.
@@ -99,7 +99,7 @@ HomeRow readHomeRow(Value &object, Fault &fault)
         return true;
     });
     fault = std::move(items.fault);
-    return HomeRow { textForm(name), std::move(items.value) };
+    return HomeRow { object.text(name), std::move(items.value) };
 }
 
 BannerItem readBanner(Value &object, Fault &)
@@ -127,9 +127,9 @@ BannerItem readBanner(Value &object, Fault &)
         return true;
     });
     BannerItem b;
-    applySourceRule(textForm(velmoId), source, &b.velmoId, &b.source);
-    b.img = textForm(img);
-    b.title = textForm(title);
+    applySourceRule(object.text(velmoId), source, &b.velmoId, &b.source);
+    b.img = object.text(img);
+    b.title = object.text(title);
     b.score = real(score);
     b.kisimLength = integer(kisimLength, 0);
     b.isAd = isTrue(isAd);

@@ -278,6 +278,7 @@ void ParserState::releaseIfLarge()
     m_size = 0;
     m_parser = od::parser();
     m_shared.clear();
+    m_arena.release();
     m_decoded = {};
 }
 
@@ -339,7 +340,8 @@ void Value::readText(Scalar *out)
     if (token.size() < 2 || token.back() != '"')
         syntaxError("bad string");
     const std::string_view body = token.substr(1, token.size() - 2);
-    if (!hasBackslash(body)) {
+    // One scan finds the closing quote of a string without escapes, the most common kind.
+    if (*quoteOrBackslash(body.data()) == '"') {
         if (out) {
             out->kind = Scalar::Kind::Text;
             out->utf8 = body;

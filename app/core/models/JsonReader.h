@@ -17,6 +17,7 @@
 #include "core/models/JsonParser.h"
 #include "core/models/JsonValues.h"
 #include "core/models/SharedTexts.h"
+#include "core/models/TextArena.h"
 
 #include <QAnyStringView>
 #include <QByteArray>
@@ -56,28 +57,6 @@ struct Slot {
 inline bool isJsonSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Whether the bytes hold a backslash, eight at a time: the texts are mostly short, and a library
-// call costs more than the scan.
-inline bool hasBackslash(std::string_view s)
-{
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    constexpr uint64_t highs = 0x8080808080808080ull;
-    constexpr uint64_t backslashes = ones * uint64_t('\\');
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        uint64_t chunk;
-        std::memcpy(&chunk, s.data() + i, 8);
-        const uint64_t x = chunk ^ backslashes;
-        if ((x - ones) & ~x & highs)
-            return true;
-    }
-    for (; i < s.size(); ++i) {
-        if (s[i] == '\\')
-            return true;
-    }
-    return false;
 }
 
 // The first quote or backslash from p on, eight bytes at a time. The structural index has made
@@ -127,11 +106,13 @@ public:
     QString sharedText(const Scalar &value)
     {
         if (value.kind == Scalar::Kind::Text && !value.decoded)
-            return m_shared.text(value.utf8);
+            return m_shared.text(value.utf8, m_arena);
         if (value.kind == Scalar::Kind::Int)
-            return m_shared.number(value.integer);
-        return textForm(value);
+            return m_shared.number(value.integer, m_arena);
+        return textForm(value, &m_arena);
     }
+    // textForm() with short texts made in this reader's arena.
+    QString text(const Scalar &value) { return textForm(value, &m_arena); }
     // Keeps a text decoded from escapes for as long as the text being read.
     const QString *keepDecoded(QString text);
 
@@ -145,6 +126,7 @@ private:
     size_t m_size = 0;
     // Keys point into m_buffer: emptied whenever it is refilled.
     SharedTexts m_shared;
+    TextArena m_arena;
     std::deque<QString> m_decoded;
 };
 
@@ -268,6 +250,8 @@ public:
     }
     // The text form of a value that repeats across the text (see ParserState::sharedText).
     QString sharedText() { return m_state->sharedText(scalar()); }
+    // The text form of a scalar read from this text (see ParserState::text).
+    QString text(const Scalar &value) const { return m_state->text(value); }
     void skip();
     // visit(const Key &, Value &) -> bool for every member of an object, in order; a member the
     // visitor does not take (false) is skipped.

@@ -1,6 +1,7 @@
 #include "core/models/JsonValues.h"
 
 #include "core/models/CatalogueSource.h"
+#include "core/models/TextArena.h"
 
 #include <QByteArrayView>
 #include <QLocale>
@@ -74,31 +75,35 @@ bool isAscii(std::string_view s)
 
 } // namespace
 
-QString Scalar::text() const
+QString Scalar::text(TextArena *arena) const
 {
-    return decoded ? *decoded : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (decoded)
+        return *decoded;
+    return arena ? arena->fromUtf8(utf8) : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-QString decimalText(qint64 value)
+QString decimalText(qint64 value, TextArena *arena)
 {
     // The same digits as QString::number(), without its locale machinery: a feed has thousands.
     char digits[24];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
     Q_UNUSED(error);
+    if (arena)
+        return arena->fromLatin1(std::string_view(digits, size_t(end - digits)));
     return QString::fromLatin1(digits, end - digits);
 }
 
-QString textForm(const Scalar &v)
+QString textForm(const Scalar &v, TextArena *arena)
 {
     switch (v.kind) {
     case Scalar::Kind::Text:
-        return v.text();
+        return v.text(arena);
     case Scalar::Kind::Int:
-        return decimalText(v.integer);
+        return decimalText(v.integer, arena);
     case Scalar::Kind::Double: {
         qint64 i;
         if (integralValue(v.real, &i))
-            return decimalText(i);
+            return decimalText(i, arena);
         return QString::number(v.real, 'g', QLocale::FloatingPointShortest);
     }
     case Scalar::Kind::Bool:

@@ -9,6 +9,8 @@
 
 namespace velmo::json {
 
+class TextArena;
+
 // One member's value as the rules see it. Lists, objects and numbers that cannot be represented
 // are all just "other". Trivially copied: a text is a view of the raw bytes between its quotes
 // when it has no escapes, else a pointer to its decoded form, both owned by the reader.
@@ -49,7 +51,8 @@ struct Scalar {
         return s;
     }
 
-    QString text() const;
+    // arena: where a short text is made; null allocates it on its own.
+    QString text(TextArena *arena = nullptr) const;
 };
 
 inline bool isMissing(const Scalar &v)
@@ -58,12 +61,12 @@ inline bool isMissing(const Scalar &v)
 }
 
 // An integer's decimal text, as QString::number() writes it.
-QString decimalText(qint64 value);
+QString decimalText(qint64 value, TextArena *arena = nullptr);
 
 // A string unchanged, a number as decimal text (integral values without a fraction), true and
 // false as words. Absent, null, lists, objects and numbers that cannot be represented give the
 // empty text.
-QString textForm(const Scalar &v);
+QString textForm(const Scalar &v, TextArena *arena = nullptr);
 
 // The text form parsed as a decimal integer that fits an int; anything else gives the fallback,
 // so 12 and "12" give 12 while 8.5, "8.5" and "12a" give the fallback.

@@ -67,9 +67,9 @@ void fillMovie(Movie &m, Value &object)
         return into || text;
     });
 
-    applySourceRule(textForm(id), source, &m.id, &m.source);
-    m.name = textForm(preferred(name, velmoName));
-    m.img = textForm(preferred(img, imgSrc));
+    applySourceRule(object.text(id), source, &m.id, &m.source);
+    m.name = object.text(preferred(name, velmoName));
+    m.img = object.text(preferred(img, imgSrc));
     m.score = real(score);
     m.kisimLength = integer(preferred(kisimLength, episodesCount), 1);
     m.plays = integer(plays, 0);

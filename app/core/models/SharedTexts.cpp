@@ -10,9 +10,9 @@ SharedTexts::SharedTexts()
 {
 }
 
-QString SharedTexts::add(size_t slot, std::string_view utf8)
+QString SharedTexts::add(size_t slot, std::string_view utf8, TextArena &arena)
 {
-    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString text = arena.fromUtf8(utf8);
     if (m_usedTexts.size() < kMaxUsed) {
         m_texts[slot] = TextSlot { utf8, text, true };
         m_usedTexts.push_back(uint16_t(slot));
@@ -20,13 +20,13 @@ QString SharedTexts::add(size_t slot, std::string_view utf8)
     return text;
 }
 
-QString SharedTexts::number(qint64 value)
+QString SharedTexts::number(qint64 value, TextArena &arena)
 {
     for (size_t i = slotOf(size_t(uint64_t(value) * 0x9E3779B97F4A7C15ull));;
          i = (i + 1) & (kSlots - 1)) {
         NumberSlot &slot = m_numbers[i];
         if (!slot.used) {
-            QString text = decimalText(value);
+            QString text = decimalText(value, &arena);
             if (m_usedNumbers.size() < kMaxUsed) {
                 slot = NumberSlot { value, text, true };
                 m_usedNumbers.push_back(uint16_t(i));

@@ -4,6 +4,8 @@
 // repeat across a feed (types, regions, years, sources) are allocated and converted once and the
 // records share them. Internal to the record decoders.
 
+#include "core/models/TextArena.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -18,19 +20,19 @@ class SharedTexts {
 public:
     SharedTexts();
 
-    // utf8 must stay valid until clear(): it is kept as the key.
-    QString text(std::string_view utf8)
+    // utf8 must stay valid until clear(): it is kept as the key. New texts come from arena.
+    QString text(std::string_view utf8, TextArena &arena)
     {
         for (size_t i = slotOf(hashOf(utf8));; i = (i + 1) & (kSlots - 1)) {
             const TextSlot &slot = m_texts[i];
             if (!slot.used)
-                return add(i, utf8);
+                return add(i, utf8, arena);
             if (slot.key.size() == utf8.size()
                 && sameBytes(slot.key.data(), utf8.data(), utf8.size()))
                 return slot.text;
         }
     }
-    QString number(qint64 value);
+    QString number(qint64 value, TextArena &arena);
     // Forgets everything; needed before the text the keys point into goes away.
     void clear();
 
@@ -84,7 +86,7 @@ private:
     // The top bits: they depend on every bit of the key.
     static size_t slotOf(size_t hash) { return hash >> (64 - kSlotBits); }
 
-    QString add(size_t slot, std::string_view utf8);
+    QString add(size_t slot, std::string_view utf8, TextArena &arena);
 
     std::vector<TextSlot> m_texts;
     std::vector<NumberSlot> m_numbers;
