@@ -19,7 +19,9 @@ class ShimmerClock : public QObject {
 
 public:
     static constexpr int kSweepMs = 1400;
-    static constexpr int kTickMs = 40;
+    // About 15 steps a second: smooth enough for a loading hint, and every frame is a full
+    // redraw, which software rendering pays for in full.
+    static constexpr int kTickMs = 66;
 
     explicit ShimmerClock(QObject *parent = nullptr);
 
