@@ -28,13 +28,30 @@ AppButton {
             Behavior on y { NumberAnimation { duration: 170; easing.type: Easing.OutCubic } }
         }
 
-        // Soft shadow under the poster: black at rest, an accent glow while active.
+        // Soft shadow under the poster: black at rest, an accent glow while active. At rest it
+        // is a picture of the same shadow (tools/shadow/make_card_shadow.py, made for these
+        // values): the shader would otherwise shade every pixel of every card's shadow in every
+        // frame of a scroll. The shader takes over while the card is active or on its way back.
+        readonly property real restBlur: 14
+        readonly property real restOffsetY: 5
+        readonly property real restSpread: Math.ceil(restBlur * 1.5)
+        BorderImage {
+            x: -parent.restSpread
+            y: parent.restOffsetY - parent.restSpread
+            width: card.width + 2 * parent.restSpread
+            height: card.posterHeight + 2 * parent.restSpread
+            visible: !glow.visible
+            source: "qrc:/assets/shadows/card_rest.png"
+            border { left: 64; top: 64; right: 64; bottom: 64 }
+        }
         SoftShadow {
+            id: glow
+            visible: card.active || blur !== parent.restBlur || offsetY !== parent.restOffsetY
             width: card.width
             height: card.posterHeight
             radius: 10
-            blur: card.active ? 22 : 14
-            offsetY: card.active ? 8 : 5
+            blur: card.active ? 22 : parent.restBlur
+            offsetY: card.active ? 8 : parent.restOffsetY
             color: card.active ? AppTheme.accentGlow : AppTheme.shadow
             Behavior on color { ColorAnimation { duration: 170 } }
             Behavior on blur { NumberAnimation { duration: 170 } }
