@@ -22,7 +22,11 @@ AppButton {
                           : movie.metaLine !== "" ? movie.metaLine + " · " + movie.scoreText : movie.scoreText
 
     background: null
+    onActiveChanged: if (active) face.everActive = true
+
     contentItem: Item {
+        id: face
+
         transform: Translate {
             y: card.active ? -PosterCardMetrics.lift : 0
             Behavior on y { NumberAnimation { duration: 170; easing.type: Easing.OutCubic } }
@@ -31,33 +35,40 @@ AppButton {
         // Soft shadow under the poster: black at rest, an accent glow while active. At rest it
         // is a picture of the same shadow (tools/shadow/make_card_shadow.py, made for these
         // values): the shader would otherwise shade every pixel of every card's shadow in every
-        // frame of a scroll. The shader takes over while the card is active or on its way back.
+        // frame of a scroll. The shader takes over while the card is active or on its way back,
+        // and is only made for a card that has been active: most never are.
         readonly property real restBlur: 14
         readonly property real restOffsetY: 5
         readonly property real restSpread: Math.ceil(restBlur * 1.5)
+        property bool everActive: false
         BorderImage {
-            x: -parent.restSpread
-            y: parent.restOffsetY - parent.restSpread
-            width: card.width + 2 * parent.restSpread
-            height: card.posterHeight + 2 * parent.restSpread
-            visible: !glow.visible
+            x: -face.restSpread
+            y: face.restOffsetY - face.restSpread
+            width: card.width + 2 * face.restSpread
+            height: card.posterHeight + 2 * face.restSpread
+            visible: !(glow.item && glow.item.visible)
             source: "qrc:/assets/shadows/card_rest.png"
             border { left: 64; top: 64; right: 64; bottom: 64 }
         }
-        SoftShadow {
+        Loader {
             id: glow
-            visible: card.active || blur !== parent.restBlur || offsetY !== parent.restOffsetY
-            width: card.width
-            height: card.posterHeight
-            radius: 10
-            blur: card.active ? 22 : parent.restBlur
-            offsetY: card.active ? 8 : parent.restOffsetY
-            color: card.active ? AppTheme.accentGlow : AppTheme.shadow
-            Behavior on color { ColorAnimation { duration: 170 } }
-            Behavior on blur { NumberAnimation { duration: 170 } }
-            Behavior on offsetY { NumberAnimation { duration: 170 } }
+            active: face.everActive
+            sourceComponent: SoftShadow {
+                // Starts at rest, so the first activation animates like every later one.
+                property bool lit: false
+                Component.onCompleted: lit = Qt.binding(() => card.active)
+                visible: lit || blur !== face.restBlur || offsetY !== face.restOffsetY
+                width: card.width
+                height: card.posterHeight
+                radius: 10
+                blur: lit ? 22 : face.restBlur
+                offsetY: lit ? 8 : face.restOffsetY
+                color: lit ? AppTheme.accentGlow : AppTheme.shadow
+                Behavior on color { ColorAnimation { duration: 170 } }
+                Behavior on blur { NumberAnimation { duration: 170 } }
+                Behavior on offsetY { NumberAnimation { duration: 170 } }
+            }
         }
-
         Item {
             width: card.width
             height: card.posterHeight

@@ -49,16 +49,19 @@ Item {
         }
     }
 
-    Rectangle {
+    // Made only for a picture that failed: a grid makes and reuses many views.
+    Loader {
         anchors.fill: parent
-        visible: view.failed
-        radius: view.radius
-        color: AppTheme.raised
-        Icon {
-            anchors.centerIn: parent
-            name: "movie"
-            size: Math.max(16, Math.min(parent.width, parent.height) * 0.22)
-            color: AppTheme.faintLine
+        active: view.failed
+        sourceComponent: Rectangle {
+            radius: view.radius
+            color: AppTheme.raised
+            Icon {
+                anchors.centerIn: parent
+                name: "movie"
+                size: Math.max(16, Math.min(parent.width, parent.height) * 0.22)
+                color: AppTheme.faintLine
+            }
         }
     }
 }
