@@ -1,7 +1,9 @@
 // Opens and closes detail screens and the player many times against the demo service and prints
 // how the process's PSS grows after the first round (target: at most 10 MiB). One round opens
 // every title of a small set once as a detail screen and once in the player, until it plays.
-// Needs a display with OpenGL: xvfb-run -a -s '-screen 0 1280x720x24' bench_soak [rounds]
+// Needs a display with OpenGL:
+//   xvfb-run -a -s '-screen 0 1280x720x24' bench_soak [rounds] [both|detail|player]
+// The third argument narrows the rounds to one kind of screen, to tell which one grows.
 #include "BenchSupport.h"
 #include "core/images/VelmoImageProvider.h"
 #include "core/media/MpvVideoItem.h"
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 
 using namespace bench;
@@ -79,6 +82,9 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(2, atoi(argv[1])) : 40;
     const QStringList titles { "1001", "1002", "1003", "1004", "1005" };
+    const QByteArray kind = argc > 2 ? QByteArray(argv[2]) : QByteArray("both");
+    const bool details = kind != "player";
+    const bool players = kind != "detail";
 
     QTemporaryDir home;
     QProcess service;
@@ -91,10 +97,19 @@ int main(int argc, char *argv[])
     QList<double> samples;
     for (int round = 1; round <= rounds; ++round) {
         for (const QString &id : titles) {
-            failures += detailRound(id) ? 0 : 1;
-            failures += playerRound(id) ? 0 : 1;
+            if (details)
+                failures += detailRound(id) ? 0 : 1;
+            if (players)
+                failures += playerRound(id) ? 0 : 1;
         }
+        if (qEnvironmentVariableIsSet("SOAK_TRIM"))
+            malloc_trim(0);
         const double pss = pssMib();
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("round %d: PSS %.1f MiB, heap in use %.1f MiB, held %.1f MiB\n", round, pss,
+            double(heap.uordblks + heap.hblkhd) / (1024 * 1024),
+            double(heap.arena + heap.hblkhd) / (1024 * 1024));
+        std::fflush(stdout);
         if (round == 1)
             afterFirst = pss;
         if (round == 1 || round % 10 == 0 || round == rounds)
@@ -104,8 +119,8 @@ int main(int argc, char *argv[])
     service.waitForFinished(3000);
 
     const double last = samples.last();
-    std::printf("soak: %d rounds x %lld titles (detail + player each), %d screens failed to load\n",
-        rounds, qlonglong(titles.size()), failures);
+    std::printf("soak: %d rounds x %lld titles (%s), %d screens failed to load\n", rounds,
+        qlonglong(titles.size()), kind.constData(), failures);
     std::printf("PSS after round 1: %.1f MiB; after round %d: %.1f MiB; growth %.1f MiB "
                 "(target <= 10)\n",
         afterFirst, rounds, last, last - afterFirst);

@@ -1,9 +1,11 @@
 #include "main/AppMain.h"
 
+#include "core/api/Api.h"
 #include "core/config/ServiceConfig.h"
 #include "core/images/VelmoImageProvider.h"
 #include "core/store/Store.h"
 #include "core/theme/AppTheme.h"
+#include "main/AllocatorLimits.h"
 #include "main/StartupGuard.h"
 #include "main/StartupTrace.h"
 #include "platform/device/AppPlatform.h"
@@ -61,6 +63,7 @@ QCoro::Task<> requestPortraitOrientation()
 
 void prepareProcess()
 {
+    limitAllocatorRetention();
     // The video item renders through OpenGL; the scene graph must use it too.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -81,6 +84,10 @@ QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
     // Only what the splash needs comes before its first frame: the store loads on its own thread
     // meanwhile, and the shell waits for it (see Boot.qml).
     Store::instance().init();
+    // Requests still waiting when the event loop ends (the splash's warm-up, a pause before a
+    // retry) end with it instead of staying suspended for good.
+    QObject::connect(
+        qApp, &QCoreApplication::aboutToQuit, qApp, [] { Api::instance().cancelAll(); });
     co_await AppPlatform::resolve();
     if (!AppPlatform::isDesktop())
         co_await requestPortraitOrientation();
