@@ -51,7 +51,7 @@ public:
     ~ApiRig()
     {
         // Requests still under way end while the client is alive.
-        api.http().cancelAll();
+        api.cancelAll();
         QTest::qWait(20);
         Api::setInstanceForTest(nullptr);
     }

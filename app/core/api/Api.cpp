@@ -72,7 +72,34 @@ Api::Api(const QString &origin, Store *store, const ApiSettings &settings, Clock
 {
 }
 
-Api::~Api() = default;
+Api::~Api()
+{
+    // Callers resume while every member is still whole.
+    cancelAll();
+}
+
+void Api::cancelAll()
+{
+    const QList<Pending<bool>> pauses = std::exchange(m_retryPauses, {});
+    for (Pending<bool> pause : pauses) {
+        if (!pause.isDone())
+            pause.resolve(false);
+    }
+    m_http->cancelAll();
+}
+
+QCoro::Task<bool> Api::pauseBeforeRetry()
+{
+    Pending<bool> pause;
+    m_retryPauses.append(pause);
+    // A timer of the client's, so that it never fires into a client that is gone.
+    QTimer::singleShot(m_settings.retryDelay, m_http.get(), [this, pause]() mutable {
+        m_retryPauses.removeIf([&](const Pending<bool> &other) { return other.sameAs(pause); });
+        if (!pause.isDone())
+            pause.resolve(true);
+    });
+    co_return co_await pause;
+}
 
 template<typename T>
 QCoro::Task<T> Api::fetch(
@@ -85,7 +112,8 @@ QCoro::Task<T> Api::fetch(
             throw;
         qCDebug(lcApi) << "retrying once:" << error.what();
     }
-    co_await QCoro::sleepFor(m_settings.retryDelay);
+    if (!co_await pauseBeforeRetry())
+        throw HttpError(HttpError::Kind::Cancelled, QStringLiteral("GET %1: cancelled").arg(path));
     co_return co_await fetchOnce<T>(path, query, decode);
 }
 

@@ -84,6 +84,11 @@ public:
     QString origin() const { return m_origin; }
     HttpClient &http() { return *m_http; }
 
+    // Ends every transfer under way and every pause before a retry; their callers get
+    // HttpError::Kind::Cancelled at once. Run when the event loop ends, so that nothing stays
+    // suspended past it, and by the destructor.
+    void cancelAll();
+
     // The steps the operations are built from, reachable for tests.
 
     // GET below the service's "/api", retried once after a pause on connection-level failures
@@ -139,6 +144,8 @@ private:
     QCoro::Task<FilterLoad> loadFilters();
     QCoro::Task<MovieDetailPtr> loadDetail(QString id);
     QCoro::Task<PlayInfoPtr> loadPlay(QString id, int ep);
+    // True once the retry delay has passed, false when cancelAll() ended the pause.
+    QCoro::Task<bool> pauseBeforeRetry();
 
     QString m_origin;
     Store *m_store;
@@ -150,6 +157,7 @@ private:
     QHash<QString, Entry> m_cache;
     // Pending<T> of the key's result type.
     QHash<QString, std::any> m_inflight;
+    QList<Pending<bool>> m_retryPauses;
 };
 
 template<typename T>
