@@ -32,7 +32,7 @@ namespace {
 const QString kStartFailed = u"قويۇش مەغلۇپ بولدى"_s;
 
 // Timers that never fire during a test unless it waits for them on purpose.
-constexpr Timings kSlow { 600000, 600000 };
+constexpr Timings kSlow { 600000, 600000, 600000, 600000 };
 
 QByteArray playBody(int count, const QString &url = u"/media/clip.mp4"_s)
 {
@@ -127,6 +127,8 @@ private slots:
     void positionIsSavedOnPauseOnLeavingAndEveryEightSeconds();
     void endOfAnEpisodeMovesOnOrShowsTheNotice_data();
     void endOfAnEpisodeMovesOnOrShowsTheNotice();
+    void stalledPlaybackBuffersThenOffersRetry_data();
+    void stalledPlaybackBuffersThenOffersRetry();
 
     void doubleTapByThirds_data();
     void doubleTapByThirds();
@@ -341,6 +343,83 @@ void TestMobilePlayer::endOfAnEpisodeMovesOnOrShowsTheNotice()
 // ---------------------------------------------------------------------------------------------
 // Gestures, keys and the controls
 
+void TestMobilePlayer::stalledPlaybackBuffersThenOffersRetry_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<bool>("buffers");
+    QTest::addColumn<bool>("fails");
+
+    QTest::newRow("positions stop while playing") << u"stop"_s << true << true;
+    QTest::newRow("paused by the viewer") << u"pause"_s << false << false;
+    QTest::newRow("positions keep coming") << u"steady"_s << false << false;
+    QTest::newRow("progress resumes after a stall") << u"recover"_s << true << false;
+    QTest::newRow("last episode ended") << u"end"_s << false << false;
+    QTest::newRow("the media failed by itself") << u"error"_s << false << false;
+}
+
+void TestMobilePlayer::stalledPlaybackBuffersThenOffersRetry()
+{
+    QFETCH(QString, scene);
+    QFETCH(bool, buffers);
+    QFETCH(bool, fails);
+
+    Rig rig(Timings { 600000, 600000, 300, 1200 });
+    FakeMediaPlayer *player = rig.beginPlaying(1, 1, 1);
+    QVERIFY(player);
+    player->reportDuration(40);
+    player->reportPosition(20);
+    player->reportPosition(23.4);
+    bool sawBuffering = false;
+    QObject::connect(rig.controller.get(), &MobilePlayerController::playbackChanged,
+        rig.controller.get(), [&] { sawBuffering = sawBuffering || rig.controller->buffering(); });
+
+    if (scene == u"pause") {
+        player->reportPlaying(false);
+    } else if (scene == u"steady") {
+        for (int i = 1; i <= 12; ++i) {
+            QTest::qWait(50);
+            player->reportPosition(23.4 + i * 0.05);
+        }
+        // Then the viewer pauses: no stall while paused.
+        player->reportPlaying(false);
+    } else if (scene == u"recover") {
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->buffering(), 5000);
+        player->reportPosition(24);
+        QVERIFY(!rig.controller->buffering());
+        for (int i = 1; i <= 12; ++i) {
+            QTest::qWait(40);
+            player->reportPosition(24 + i * 0.04);
+        }
+        player->reportPlaying(false);
+    } else if (scene == u"end") {
+        player->reportPosition(39.8);
+        QVERIFY(rig.controller->finished());
+    } else if (scene == u"error") {
+        player->reportError(u"demuxer gave up"_s);
+    }
+    if (fails)
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->errorText().isEmpty(), 5000);
+    else
+        QTest::qWait(1400); // past the longer wait
+    QCOMPARE(sawBuffering, buffers);
+    QCOMPARE(rig.controller->errorText(), fails || scene == u"error" ? kStartFailed : QString());
+    QVERIFY(!rig.controller->buffering());
+    if (!fails) {
+        QVERIFY(!player->calls.contains(u"pause"_s));
+        return;
+    }
+
+    // Playback stopped where it stood, and the retry opens the episode at that second.
+    QCOMPARE(player->calls.last(), u"pause"_s);
+    QCOMPARE(Store::instance().position(rig.id, 1), 23);
+    rig.controller->retry();
+    QVERIFY(rig.shelf.waitForOpen(2));
+    QCOMPARE(rig.shelf.last()->opens.last().startSeconds, 23.0);
+    rig.shelf.last()->completeOpen();
+    QTRY_VERIFY(rig.controller->ready());
+    QCOMPARE(rig.controller->errorText(), QString());
+}
+
 void TestMobilePlayer::doubleTapByThirds_data()
 {
     QTest::addColumn<double>("at"); // share of the width
@@ -381,7 +460,7 @@ void TestMobilePlayer::doubleTapByThirds()
 
 void TestMobilePlayer::holdPlaysAtDoubleSpeed()
 {
-    Rig rig(Timings { 600000, 30 });
+    Rig rig(Timings { 600000, 30, 600000, 600000 });
     FakeMediaPlayer *player = rig.beginPlaying();
     QVERIFY(player);
     rig.controller->setSpeed(true);
@@ -448,7 +527,7 @@ void TestMobilePlayer::keys()
 void TestMobilePlayer::controlsHideAfterFourSecondsOnlyWhilePlaying()
 {
     QCOMPARE(Timings {}.hideMs, 4000);
-    Rig rig(Timings { 40, 600000 });
+    Rig rig(Timings { 40, 600000, 600000, 600000 });
     rig.answerPlay(1);
     rig.begin(1, 1);
     QVERIFY(rig.shelf.waitForOpen(1));
@@ -524,7 +603,8 @@ void TestMobilePlayer::gesturesOnThePage()
     player->reportPosition(100);
     QVERIFY(ctl->showControls());
 
-    QPointingDevice *touch = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> owned(QTest::createTouchDevice());
+    QPointingDevice *touch = owned.get();
     const int interval = qGuiApp->styleHints()->mouseDoubleClickInterval();
     // Where the screen is empty between the top bar and the transport row.
     const auto at = [&](double share) { return QPoint(int(share * 900), 120); };

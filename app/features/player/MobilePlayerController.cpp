@@ -32,6 +32,7 @@ MobilePlayerController::MobilePlayerController(
     : QObject(parent)
     , m_factory(std::move(factory))
     , m_timings(timings)
+    , m_stall(timings.stallMs, timings.stallFailMs)
 {
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(m_timings.hideMs);
@@ -41,6 +42,17 @@ MobilePlayerController::MobilePlayerController(
     connect(&m_toastTimer, &QTimer::timeout, this, [this] {
         m_toast.clear();
         emit toastChanged();
+    });
+    connect(&m_stall, &StallWatch::stalledChanged, this, [this] { emit playbackChanged(); });
+    connect(&m_stall, &StallWatch::failed, this, [this] {
+        if (m_generation == 0 || !m_player)
+            return;
+        qCDebug(lcMedia) << "episode" << m_ep << "made no progress at" << m_position << "s";
+        savePositionNow();
+        m_player->pause();
+        m_errorText = kStartFailed;
+        emit stateChanged();
+        emit playbackChanged();
     });
 }
 
@@ -124,6 +136,7 @@ MediaPlayer *MobilePlayerController::makePlayer()
         // The viewer sees the fixed text and can start again; the library's words are for us.
         qCDebug(lcMedia) << "episode" << m_ep << "stopped playing:" << message;
         m_errorText = kStartFailed;
+        watchForStalls();
         emit stateChanged();
     });
     m_player = player;
@@ -139,6 +152,7 @@ void MobilePlayerController::releasePlayer()
     m_duration = 0;
     m_playing = false;
     m_buffering = false;
+    watchForStalls();
     MediaPlayer *player = m_player;
     if (!player)
         return;
@@ -207,11 +221,18 @@ QCoro::Task<> MobilePlayerController::start(int ep)
     emit playbackChanged();
     m_hideOnPlay = true;
     scheduleHide();
+    watchForStalls();
+}
+
+void MobilePlayerController::watchForStalls()
+{
+    m_stall.setRunning(m_generation != 0 && m_playing && !m_ended && m_errorText.isEmpty());
 }
 
 void MobilePlayerController::onPlaying(bool playing)
 {
     m_playing = playing;
+    watchForStalls();
     emit playbackChanged();
     if (!playing) {
         // Paused by the viewer, by the surface going to the background, or at the end.
@@ -237,6 +258,8 @@ void MobilePlayerController::savePositionNow()
 
 void MobilePlayerController::onPosition(double seconds)
 {
+    if (seconds != m_position)
+        m_stall.progressed();
     m_position = seconds;
     emit positionChanged();
     const int s = int(std::floor(seconds));
@@ -252,6 +275,7 @@ void MobilePlayerController::checkEnd(double seconds)
     if (m_ended || int(m_duration) <= 0 || seconds < m_duration - 0.5)
         return;
     m_ended = true;
+    watchForStalls();
     emit stateChanged();
     if (m_ep < m_count) {
         start(m_ep + 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/media/MediaPlayer.h"
+#include "features/player/StallWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,6 +43,9 @@ public:
     struct Timings {
         int hideMs = 4000;
         int toastMs = 900;
+        // No progress while playing: first shown as buffering, then given up with a retry.
+        int stallMs = 4000;
+        int stallFailMs = 20000;
     };
     using PlayerFactory = std::function<MediaPlayer *(QObject *parent)>;
 
@@ -68,7 +72,7 @@ public:
     bool ended() const { return m_ended; }
     bool finished() const { return m_ended && m_ep >= m_count; }
     bool showControls() const { return m_showControls; }
-    bool buffering() const { return m_buffering; }
+    bool buffering() const { return m_buffering || m_stall.isStalled(); }
     bool playing() const { return m_playing; }
     double position() const { return m_position; }
     double duration() const { return m_duration; }
@@ -114,12 +118,16 @@ private:
     void savePositionNow();
     bool isCurrent(quint64 serial) const { return serial == m_startSerial; }
     void setShowControls(bool show);
+    // Playback that stops moving although it should play shows buffering, then the error with
+    // its retry, which opens the episode again at the second reached.
+    void watchForStalls();
 
     PlayerFactory m_factory;
     Timings m_timings;
     QPointer<MediaPlayer> m_player;
     QTimer m_hideTimer;
     QTimer m_toastTimer;
+    StallWatch m_stall;
 
     QString m_movieId;
     QString m_title;
