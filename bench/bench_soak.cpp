@@ -3,7 +3,9 @@
 // every title of a small set once as a detail screen and once in the player, until it plays.
 // Needs a display with OpenGL:
 //   xvfb-run -a -s '-screen 0 1280x720x24' bench_soak [rounds] [both|detail|player]
-// The third argument narrows the rounds to one kind of screen, to tell which one grows.
+// The third argument narrows the rounds to one kind of screen, to tell which one grows. Each round
+// prints PSS beside the allocator's bytes in use and held; with SOAK_TRIM=1 freed memory is handed
+// back before each reading, to tell memory held from memory used.
 #include "BenchSupport.h"
 #include "core/images/VelmoImageProvider.h"
 #include "core/media/MpvVideoItem.h"
@@ -17,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <qcorotask.h>
 
 #include <cstdio>
@@ -102,6 +105,8 @@ int main(int argc, char *argv[])
             if (players)
                 failures += playerRound(id) ? 0 : 1;
         }
+        // Closed media cores end on the shared pool; a core half-way through its end is not growth.
+        QThreadPool::globalInstance()->waitForDone();
         if (qEnvironmentVariableIsSet("SOAK_TRIM"))
             malloc_trim(0);
         const double pss = pssMib();

@@ -242,6 +242,9 @@ void TestMpris::controlsReachTheControllerAndMetadataNamesTheEpisode()
 
     service.setController(nullptr);
     controller.reset();
+    // The start of episode 3 still waited for its media; the disposed player ends that wait
+    // from the event loop.
+    QTest::qWait(0);
     Api::setInstanceForTest(nullptr);
 }
 
