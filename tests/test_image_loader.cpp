@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,8 @@ public:
     int peak = 0;
     bool holding = false;
     QList<QByteArray> userAgents;
+    // Called as each request arrives, before it is answered or held.
+    std::function<void()> arrived;
 
     QString url(const QString &path) const
     {
@@ -73,6 +77,7 @@ public:
         requests = open = peak = 0;
         holding = false;
         userAgents.clear();
+        arrived = nullptr;
     }
 
     int releaseHeld()
@@ -95,6 +100,8 @@ protected:
             if (name.compare("user-agent", Qt::CaseInsensitive) == 0)
                 userAgents << value;
         }
+        if (arrived)
+            arrived();
         auto responder = std::make_unique<QHttpServerResponder>(makeResponder(request, socket));
         if (holding)
             m_held.emplace_back(request.url().path(), std::move(responder));
@@ -309,6 +316,38 @@ private slots:
         }
         QCOMPARE(m_server.requests, 7);
         QCOMPARE(m_server.peak, 2);
+    }
+
+    // Pictures that take the decoders far longer than the local network takes to bring them, one
+    // download at a time, with room for one byte in the decode queue: each download may start
+    // only once the picture before it is decoded, however slow the decoders are.
+    void downloadsWaitWhileDecodersAreBehind()
+    {
+        const QByteArray slow = encoded(painted(4000, 3000, false), "png");
+        const int count = 4;
+        for (int i = 0; i < count; ++i)
+            m_server.files.insert(QStringLiteral("/slow/%1.png").arg(i), { slow, "image/png" });
+        QTemporaryDir dir;
+        ImageLoader loader(
+            dir.path(), ImageLoaderLimits { .parallelDownloads = 1, .decodeQueueBytes = 1 });
+        QList<QFuture<ImageResult>> futures;
+        // At each request's arrival: how many earlier pictures are decoded, and the bytes waiting.
+        QList<int> decoded;
+        QList<qsizetype> waiting;
+        m_server.arrived = [&] {
+            decoded << int(std::count_if(futures.cbegin(), futures.cend(),
+                [](const QFuture<ImageResult> &f) { return f.isFinished(); }));
+            waiting << loader.bytesWaitingForDecode();
+        };
+        for (int i = 0; i < count; ++i)
+            futures << loader.load(m_server.url(QStringLiteral("/slow/%1.png").arg(i)), 100);
+        for (const auto &future : futures) {
+            QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }, 60000));
+            QVERIFY(future.result().ok());
+        }
+        QCOMPARE(decoded, (QList<int> { 0, 1, 2, 3 }));
+        QCOMPARE(waiting, QList<qsizetype>(count, 0));
+        QCOMPARE(loader.bytesWaitingForDecode(), 0);
     }
 
     // Limits close around the served 300 x 200 PNG stand in for hostile sizes.
