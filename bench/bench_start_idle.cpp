@@ -74,6 +74,8 @@ int main(int argc, char *argv[])
 
     QList<double> emptyFirst, appFirst, appHome;
     QList<double> appTraceFirst;
+    // Home feed on screen after the splash's minimum time, from the application's own trace.
+    QList<double> afterMinimum;
     for (int run = 0; run < runs; ++run) {
         {
             bench::ChildProcess empty(emptyProgram, QProcessEnvironment::systemEnvironment());
@@ -82,12 +84,20 @@ int main(int argc, char *argv[])
         bench::ChildProcess velmo(appProgram, appEnvironment(home, origin, false));
         appFirst.append(velmo.waitFor("first frame", 10000));
         appHome.append(velmo.waitFor("home feed on screen", 10000));
+        double splashCreated = -1;
+        double homeShown = -1;
         for (const auto &line : velmo.lines()) {
-            if (line.text.endsWith(" first frame")) {
-                const qsizetype plus = line.text.indexOf('+');
-                appTraceFirst.append(line.text.mid(plus + 1).split(' ').value(0).toDouble());
-            }
+            const qsizetype plus = line.text.indexOf('+');
+            const double at = line.text.mid(plus + 1).split(' ').value(0).toDouble();
+            if (line.text.endsWith(" first frame"))
+                appTraceFirst.append(at);
+            else if (line.text.endsWith(" splash created"))
+                splashCreated = at;
+            else if (line.text.endsWith(" home feed on screen"))
+                homeShown = at;
         }
+        if (splashCreated >= 0 && homeShown >= 0)
+            afterMinimum.append(homeShown - splashCreated - kSplashMinimumMs);
         std::printf("run %d: first frame: empty window %.0f ms, application %.0f ms; home feed "
                     "%.0f ms\n",
             run + 1, emptyFirst.last(), appFirst.last(), appHome.last());
@@ -167,6 +177,8 @@ int main(int argc, char *argv[])
     std::printf("first frame, application:  %s ms (its own trace: %s ms)\n",
         qPrintable(bench::list(appFirst)), qPrintable(bench::list(appTraceFirst)));
     std::printf("home feed on screen:       %s ms\n", qPrintable(bench::list(appHome)));
+    std::printf(
+        "home feed after the splash minimum: %s ms\n", qPrintable(bench::list(afterMinimum)));
     std::printf("= start -> first frame: %.0f ms | floor (empty Qt Quick OpenGL window) %.0f ms | "
                 "ratio %s | target <= 1.2\n",
         first, emptyMedian, qPrintable(ratio(first, emptyMedian)));
@@ -181,5 +193,8 @@ int main(int argc, char *argv[])
                 "minimum) %d ms | ratio %s | target <= %d ms\n",
         homeMedian, kSplashMinimumMs, qPrintable(ratio(homeMedian, kSplashMinimumMs)),
         kSplashMinimumMs + 150);
+    std::printf("= splash minimum over -> home feed on screen (stored snapshot): %.0f ms | target "
+                "<= 150 ms\n",
+        afterMinimum.isEmpty() ? -1.0 : bench::median(afterMinimum));
     return 0;
 }

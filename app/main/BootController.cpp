@@ -34,6 +34,11 @@ void BootController::setWindow(QQuickWindow *window)
     emit windowChanged();
 }
 
+void BootController::shellBuilt()
+{
+    startupTrace::mark("shell built");
+}
+
 void BootController::markDrawn()
 {
     disconnect(m_frame);

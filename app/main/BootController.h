@@ -23,6 +23,8 @@ public:
     void setWindow(QQuickWindow *window);
     bool storeReady() const { return m_storeReady; }
     bool drawn() const { return m_drawn; }
+    // For the start-up trace: the shell has been built behind the splash.
+    Q_INVOKABLE void shellBuilt();
 
 signals:
     void windowChanged();

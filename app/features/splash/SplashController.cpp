@@ -2,6 +2,7 @@
 
 #include "core/api/Api.h"
 #include "core/logging/Logging.h"
+#include "main/StartupTrace.h"
 
 #include <QPointer>
 #include <qcorotask.h>
@@ -27,6 +28,7 @@ bool SplashController::isLandscape(qreal width, qreal height)
 
 void SplashController::start()
 {
+    startupTrace::mark("splash created");
     m_clock.start();
     QTimer::singleShot(m_timings.loadingFlagMs, this, [this] {
         m_loading = true;
@@ -60,7 +62,10 @@ void SplashController::proceed()
     m_limit.stop();
     const qint64 elapsed = m_clock.elapsed();
     const int rest = elapsed < m_timings.minimumMs ? int(m_timings.minimumMs - elapsed) : 0;
-    QTimer::singleShot(rest, this, &SplashController::done);
+    QTimer::singleShot(rest, this, [this] {
+        startupTrace::mark("splash done");
+        emit done();
+    });
 }
 
 } // namespace velmo
