@@ -9,6 +9,8 @@ AppButton {
     id: card
 
     property movieValue movie
+    // False keeps the poster from loading (a row far from the screen).
+    property bool pictureWanted: true
     readonly property bool active: hovered || activeFocus
     readonly property real posterHeight: PosterCardMetrics.posterHeight(width)
 
@@ -80,6 +82,7 @@ AppButton {
                 cacheWidth: Math.ceil(card.width * Math.max(1, Screen.devicePixelRatio))
                 radius: 10
                 fade: true
+                active: card.pictureWanted
             }
             // Darkens the lower part so badges and edges read on bright posters.
             Rectangle {

@@ -11,6 +11,12 @@ Column {
     property var items: []
     property real itemWidth: 168
     property real sidePadding: 16
+    // Whether the row is on or near the screen; its posters load from the first time it is, and
+    // stay.
+    property bool nearView: true
+    property bool reached: false
+    onNearViewChanged: if (nearView) reached = true
+    Component.onCompleted: if (nearView) reached = true
     signal open(movieValue movie)
     signal more()
 
@@ -85,6 +91,7 @@ Column {
                 y: PosterCardMetrics.headroom
                 width: row.itemWidth
                 movie: slot.modelData
+                pictureWanted: row.reached
                 onClicked: row.open(slot.modelData)
             }
         }

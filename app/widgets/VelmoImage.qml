@@ -11,6 +11,9 @@ Item {
     property int cacheWidth: 400
     property real radius: 0
     property bool fade: true
+    // False while the view is far from the screen: nothing is requested and no placeholder
+    // shimmers until it comes near.
+    property bool active: true
 
     readonly property string source: ImageCache.source(url, cacheWidth, width, height, radius)
     readonly property bool failed: source === "" || picture.status === Image.Error
@@ -26,7 +29,7 @@ Item {
         id: picture
 
         anchors.fill: parent
-        source: view.width > 0 && view.height > 0 ? view.source : ""
+        source: view.active && view.width > 0 && view.height > 0 ? view.source : ""
         asynchronous: !view.instant
         // The loader already cropped the picture to this box and rounded its corners.
         fillMode: Image.Stretch
@@ -43,7 +46,7 @@ Item {
         anchors.fill: parent
         radius: view.radius
         visible: opacity > 0
-        opacity: !view.shown || view.instant || view.ready || view.failed ? 0 : 1
+        opacity: !view.shown || !view.active || view.instant || view.ready || view.failed ? 0 : 1
         Behavior on opacity {
             NumberAnimation { duration: view.ready ? 140 : 120; easing.type: view.ready ? Easing.OutQuad : Easing.InQuad }
         }

@@ -103,6 +103,10 @@ Item {
                     items: modelData.items
                     itemWidth: page.itemWidth
                     sidePadding: page.side
+                    // Within a screen's height above or below the visible part of the feed, once
+                    // the column has placed the row (nothing sits at its very top).
+                    nearView: y > 0 && y + height > feed.contentY - feed.height
+                              && y < feed.contentY + 2 * feed.height
                     onOpen: movie => page.openMovie(movie.id)
                     onMore: page.openSection(modelData.name)
                 }
