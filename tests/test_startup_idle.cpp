@@ -7,6 +7,7 @@
 #include "platform/device/AppPlatform.h"
 #include "widgets/ShimmerClock.h"
 
+#include <QDateTime>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -104,21 +105,40 @@ private slots:
 
         auto v = view(u"qrc:/qt/qml/Velmo/main/Boot.qml"_s);
         QVERIFY(v->rootObject());
+        QQuickItem *boot = v->rootObject();
+        const auto found = [&](const QString &name) {
+            auto *item = boot->findChild<QQuickItem *>(name);
+            return item && item->isVisible() ? item : nullptr;
+        };
+        const auto layer = [&](QQuickItem *item) {
+            while (item->parentItem() != boot)
+                item = item->parentItem();
+            return boot->childItems().indexOf(item);
+        };
         bool openAtShell = false;
-        OnSignal early(v->rootObject(), "shellReady", [&] {
+        // While the splash lasts, the shell is drawn beneath it and takes no input.
+        bool coveredAtShell = false;
+        OnSignal early(boot, "shellReady", [&] {
             openAtShell = Store::instance().isOpen();
             Store::instance().toggleFavorite(*movie(u"early"_s));
+            QQuickItem *splash = found(u"splash"_s);
+            QQuickItem *feedView = boot->findChild<QQuickItem *>(u"homeFeed"_s);
+            coveredAtShell = boot->property("done").toBool()
+                || (splash && feedView && !feedView->isEnabled() && layer(splash) > layer(feedView)
+                    && splash->size() == boot->size());
         });
-        QVERIFY(QTest::qWaitFor(
-            [&] { return v->rootObject()->property("shellReady").toBool(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return boot->property("shellReady").toBool(); }, kWaitMs));
         QVERIFY(openAtShell);
+        QVERIFY(coveredAtShell);
         QStringList ids;
         for (const auto &m : Store::instance().favorites())
             ids.append(m->id);
         ids.sort();
         QCOMPARE(ids, QStringList({ u"early"_s, u"kept"_s }));
-        // The shell stays out of sight until the splash is over.
-        QVERIFY(!v->rootObject()->property("done").toBool());
+        // Once the splash is over it is gone, and the shell takes input.
+        QVERIFY(QTest::qWaitFor([&] { return !found(u"splash"_s); }, kWaitMs));
+        QVERIFY(boot->property("done").toBool());
+        QVERIFY(boot->findChild<QQuickItem *>(u"homeFeed"_s)->isEnabled());
         v.reset();
         QTest::qWait(20);
     }
@@ -193,6 +213,48 @@ private slots:
         // Far shorter than the carousel's step: only a step may draw on an idle home screen.
         QTest::qWait(1500);
         QCOMPARE(count.frames, 0);
+    }
+
+    void postersLoadAsTheirRowsComeNear()
+    {
+        QVERIFY(Store::instance().isOpen() || run(asValue(Store::instance().init())).ok());
+        ApiRig rig;
+        // Twelve rows, far taller together than the window; every poster has its own address.
+        const QString tag = QString::number(QDateTime::currentMSecsSinceEpoch());
+        QStringList rows;
+        for (int r = 0; r < 12; ++r) {
+            QStringList items;
+            for (int i = 0; i < 3; ++i)
+                items.append(u"{\"id\":%1,\"img\":\"%2/p/%3/%4-%5.jpg\"}"_s.arg(r * 10 + i)
+                                 .arg(rig.service.origin(), tag)
+                                 .arg(r)
+                                 .arg(i));
+            rows.append(u"{\"name\":\"r%1\",\"items\":[%2]}"_s.arg(r).arg(items.join(u',')));
+        }
+        rig.service.answer(u"/api/home"_s, feed(36, 36, (u'[' + rows.join(u',') + u']').toUtf8()));
+        const auto rowsAsked = [&] {
+            QSet<int> asked;
+            for (const SeenRequest &request : std::as_const(rig.service.seen)) {
+                if (request.path.startsWith(u"/p/"_s + tag))
+                    asked.insert(request.path.section(u'/', 3).section(u'-', 0, 0).toInt());
+            }
+            return asked;
+        };
+
+        auto v = view(u"qrc:/qt/qml/Velmo/features/home/HomePage.qml"_s);
+        QVERIFY(v->rootObject());
+        auto *feedView = v->rootObject()->findChild<QQuickItem *>(u"homeFeed"_s);
+        QVERIFY(feedView);
+        QVERIFY(QTest::qWaitFor([&] { return rowsAsked().contains(0); }, kWaitMs));
+        QTest::qWait(300);
+        QVERIFY2(!rowsAsked().contains(11), qPrintable(QString::number(rowsAsked().size())));
+        QVERIFY(rowsAsked().size() < 12);
+
+        // Scrolled to the end, the last rows ask for theirs; the first keep what they have.
+        const qreal end = feedView->property("contentHeight").toReal() - feedView->height();
+        QVERIFY(end > 0);
+        feedView->setProperty("contentY", end);
+        QVERIFY(QTest::qWaitFor([&] { return rowsAsked().contains(11); }, kWaitMs));
     }
 };
 

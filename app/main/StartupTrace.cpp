@@ -98,7 +98,11 @@ void watch(QQuickWindow *window)
             progress->first = false;
             mark("first frame");
         }
-        if (!progress->home && shownItemNamed(window->contentItem(), QStringLiteral("homeFeed"))) {
+        // The shell is drawn beneath the splash before it ends: the feed counts once the splash
+        // has gone.
+        const QQuickItem *content = window->contentItem();
+        if (!progress->home && shownItemNamed(content, QStringLiteral("homeFeed"))
+            && !shownItemNamed(content, QStringLiteral("splash"))) {
             progress->home = true;
             mark("home feed on screen");
         }

@@ -5,6 +5,7 @@ import Velmo
 // First screen of every run: the brand picture while the home feed warms up.
 Rectangle {
     id: page
+    objectName: "splash"
 
     signal done()
 
