@@ -125,6 +125,35 @@ private slots:
         QCOMPARE(rig.service.count(u"/api/home"_s), 1);
     }
 
+    void freshFeedRebuildsOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QByteArray>("network");
+        QTest::addColumn<int>("rebuilds");
+        const QByteArray rows = R"([{"name":"A","items":[{"id":1,"name":"x"},{"id":2}]}])";
+        QTest::newRow("same as stored: rows kept") << feed(3, 30, rows) << 0;
+        QTest::newRow("one title renamed")
+            << feed(3, 30, QByteArray(rows).replace("\"x\"", "\"y\"")) << 1;
+        QTest::newRow("counts changed") << feed(4, 30, rows) << 1;
+    }
+    void freshFeedRebuildsOnlyWhatChanged()
+    {
+        QFETCH(QByteArray, network);
+        QFETCH(int, rebuilds);
+        storeSnapshot(feed(3, 30, R"([{"name":"A","items":[{"id":1,"name":"x"},{"id":2}]}])"));
+        ApiRig rig;
+        rig.service.answer(u"/api/home"_s, network);
+
+        HomeController c;
+        QVERIFY(c.stale());
+        const QVariantList shown = c.rows();
+        QSignalSpy changes(&c, &HomeController::dataChanged);
+        QVERIFY(QTest::qWaitFor([&] { return !c.refreshing(); }, kWaitMs));
+        QCOMPARE(changes.size(), rebuilds);
+        QVERIFY(!c.stale());
+        // Unchanged rows are the very values on screen.
+        QCOMPARE(c.rows() == shown, rebuilds == 0);
+    }
+
     void homeRowsThenSections()
     {
         storeSnapshot("");

@@ -31,11 +31,15 @@ struct BannerItem {
     bool isAd = false;
 
     static BannerItem fromJson(const QJsonObject &json);
+
+    friend bool operator==(const BannerItem &, const BannerItem &) = default;
 };
 
 struct Announcement {
     QString title;
     QString content;
+
+    friend bool operator==(const Announcement &, const Announcement &) = default;
 };
 
 struct HomeData {

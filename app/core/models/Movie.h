@@ -37,6 +37,8 @@ struct Movie {
     bool isMarlo() const { return source == kMarloSource; }
     // Type, region and year joined with " · ", leaving out blank ones.
     QString typeLine() const;
+
+    friend bool operator==(const Movie &, const Movie &) = default;
 };
 
 using MoviePtr = std::shared_ptr<const Movie>;

@@ -5,7 +5,31 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace velmo {
+
+namespace {
+
+bool sameRows(const QList<HomeRow> &a, const QList<HomeRow> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const auto &x, const auto &y) {
+        return x.name == y.name
+            && std::equal(x.items.cbegin(), x.items.cend(), y.items.cbegin(), y.items.cend(),
+                [](const MoviePtr &m, const MoviePtr &n) {
+                    return m == n || (m && n && *m == *n);
+                });
+    });
+}
+
+bool sameFeed(const HomeData &a, const HomeData &b)
+{
+    return a.totalMovies == b.totalMovies && a.totalEpisodes == b.totalEpisodes
+        && a.banners == b.banners && a.announcements == b.announcements && sameRows(a.rows, b.rows)
+        && sameRows(a.sections, b.sections);
+}
+
+} // namespace
 
 HomeController::HomeController(QObject *parent)
     : QObject(parent)
@@ -46,7 +70,10 @@ QCoro::Task<> HomeController::refreshTask()
     --m_refreshing;
     emit refreshingChanged();
     if (fresh) {
-        setData(std::move(fresh));
+        // The same feed as the one shown (usually the stored one) changes nothing on screen:
+        // rebuilding every row for it would stall the first frames of the home screen.
+        if (!m_data || !sameFeed(*m_data, *fresh))
+            setData(std::move(fresh));
         m_stale = false;
     }
     m_loading = false;
