@@ -110,35 +110,27 @@ private slots:
             auto *item = boot->findChild<QQuickItem *>(name);
             return item && item->isVisible() ? item : nullptr;
         };
-        const auto layer = [&](QQuickItem *item) {
-            while (item->parentItem() != boot)
-                item = item->parentItem();
-            return boot->childItems().indexOf(item);
-        };
         bool openAtShell = false;
-        // While the splash lasts, the shell is drawn beneath it and takes no input.
-        bool coveredAtShell = false;
+        // The shell stays out of sight until the splash is over.
+        bool hiddenAtShell = false;
         OnSignal early(boot, "shellReady", [&] {
             openAtShell = Store::instance().isOpen();
             Store::instance().toggleFavorite(*movie(u"early"_s));
-            QQuickItem *splash = found(u"splash"_s);
-            QQuickItem *feedView = boot->findChild<QQuickItem *>(u"homeFeed"_s);
-            coveredAtShell = boot->property("done").toBool()
-                || (splash && feedView && !feedView->isEnabled() && layer(splash) > layer(feedView)
-                    && splash->size() == boot->size());
+            hiddenAtShell
+                = boot->property("done").toBool() || (found(u"splash"_s) && !found(u"homeFeed"_s));
         });
         QVERIFY(QTest::qWaitFor([&] { return boot->property("shellReady").toBool(); }, kWaitMs));
         QVERIFY(openAtShell);
-        QVERIFY(coveredAtShell);
+        QVERIFY(hiddenAtShell);
         QStringList ids;
         for (const auto &m : Store::instance().favorites())
             ids.append(m->id);
         ids.sort();
         QCOMPARE(ids, QStringList({ u"early"_s, u"kept"_s }));
-        // Once the splash is over it is gone, and the shell takes input.
+        // Once the splash is over it is gone, and the feed shows in its place.
         QVERIFY(QTest::qWaitFor([&] { return !found(u"splash"_s); }, kWaitMs));
         QVERIFY(boot->property("done").toBool());
-        QVERIFY(boot->findChild<QQuickItem *>(u"homeFeed"_s)->isEnabled());
+        QVERIFY(found(u"homeFeed"_s));
         v.reset();
         QTest::qWait(20);
     }

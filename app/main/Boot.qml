@@ -17,20 +17,6 @@ Item {
     }
 
     Loader {
-        id: shell
-        anchors.fill: parent
-        active: startup.drawn && startup.storeReady
-        asynchronous: true
-        // Drawn beneath the opaque splash as soon as it is built, so its first frame, pictures and
-        // text are ready when the splash goes; it takes no input until then.
-        enabled: boot.done
-        onLoaded: startup.shellBuilt()
-        source: AppPlatform.isDesktop ? "../shells/desktop_shell/DesktopShell.qml"
-              : AppPlatform.isTv ? "../shells/tv_shell/TvShell.qml"
-              : "../shells/mobile_shell/MobileShell.qml"
-    }
-
-    Loader {
         id: splash
         anchors.fill: parent
         active: !(boot.done && boot.shellReady)
@@ -40,5 +26,17 @@ Item {
         target: splash.item
         ignoreUnknownSignals: true
         function onDone() { boot.done = true }
+    }
+
+    Loader {
+        id: shell
+        anchors.fill: parent
+        active: startup.drawn && startup.storeReady
+        asynchronous: true
+        visible: boot.done
+        onLoaded: startup.shellBuilt()
+        source: AppPlatform.isDesktop ? "../shells/desktop_shell/DesktopShell.qml"
+              : AppPlatform.isTv ? "../shells/tv_shell/TvShell.qml"
+              : "../shells/mobile_shell/MobileShell.qml"
     }
 }

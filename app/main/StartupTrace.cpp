@@ -98,8 +98,7 @@ void watch(QQuickWindow *window)
             progress->first = false;
             mark("first frame");
         }
-        // The shell is drawn beneath the splash before it ends: the feed counts once the splash
-        // has gone.
+        // The feed counts only once nothing covers it: not while the splash is still there.
         const QQuickItem *content = window->contentItem();
         if (!progress->home && shownItemNamed(content, QStringLiteral("homeFeed"))
             && !shownItemNamed(content, QStringLiteral("splash"))) {
