@@ -231,6 +231,40 @@ private slots:
         QCOMPARE(item(QStringLiteral("feed"))->property("contentY").toDouble(), 0.0);
     }
 
+    void downFromFilterChipsToTheGrid_data()
+    {
+        QTest::addColumn<int>("along");
+        // Group 3 has 6 chips: far along the first strips there is no chip straight under.
+        QTest::newRow("first chip") << 0;
+        QTest::newRow("a few chips along") << 3;
+        QTest::newRow("beyond the end of the lower strips") << 12;
+    }
+
+    // Down goes through every group of the clipped panel in turn, each scrolled in, and then
+    // into the grid's first row; Up comes back to the last group.
+    void downFromFilterChipsToTheGrid()
+    {
+        QFETCH(int, along);
+        QVERIFY(load("ChipsAndGrid.qml"));
+        focusOn(QStringLiteral("chip0_0"));
+        for (int i = 1; i <= along; ++i)
+            walk(QStringLiteral("L"), { QStringLiteral("chip0_%1").arg(i) });
+        for (int group = 1; group < 4; ++group) {
+            press(Qt::Key_Down);
+            QVERIFY2(focused().startsWith(QStringLiteral("chip%1_").arg(group)),
+                qPrintable(QStringLiteral("group %1: on %2").arg(group).arg(focused())));
+            QVERIFY2(wholeOnScreen(m_view->activeFocusItem()), qPrintable(focused()));
+        }
+        press(Qt::Key_Down);
+        QVERIFY2(focused().startsWith(QLatin1String("card")), qPrintable(focused()));
+        QVERIFY2(wholeOnScreen(m_view->activeFocusItem()), qPrintable(focused()));
+        const int card = focused().mid(4).toInt();
+        QVERIFY2(card < 6, qPrintable(focused()));
+        press(Qt::Key_Up);
+        QVERIFY2(focused().startsWith(QLatin1String("chip3_")), qPrintable(focused()));
+        QVERIFY2(wholeOnScreen(m_view->activeFocusItem()), qPrintable(focused()));
+    }
+
     void focusLeavesAVanishedControl_data()
     {
         QTest::addColumn<QString>("target");
@@ -263,6 +297,51 @@ private slots:
         else
             item(target)->setProperty(qPrintable(change), false);
         QTRY_COMPARE(focused(), QStringLiteral("near"));
+    }
+
+    void focusedLookFollowsKeysOnly_data()
+    {
+        QTest::addColumn<QString>("input");
+        for (const char *input : { "click", "touch", "wheel" })
+            QTest::newRow(input) << QString::fromLatin1(input);
+    }
+
+    // A control given the focus by the navigator after a pointer was used (its focused control
+    // went away) holds the focus without the focused look; the next key brings the look back.
+    void focusedLookFollowsKeysOnly()
+    {
+        QFETCH(QString, input);
+        QQuickItem *root = load("KeyLook.qml");
+        QVERIFY(root);
+        QQuickItem *first = item(QStringLiteral("first"));
+        QQuickItem *second = item(QStringLiteral("second"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("first"));
+        QVERIFY(first->property("focused").toBool());
+
+        const QPoint empty(600, 400);
+        if (input == QLatin1String("click")) {
+            QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, empty);
+        } else if (input == QLatin1String("touch")) {
+            // Registered with the platform for the rest of the run.
+            static QPointingDevice *const screen = QTest::createTouchDevice();
+            QTest::touchEvent(m_view.get(), screen).press(0, empty);
+            QTest::touchEvent(m_view.get(), screen).release(0, empty);
+        } else {
+            QWheelEvent wheel(empty, m_view->mapToGlobal(empty), QPoint(), QPoint(0, -120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_view.get(), &wheel);
+        }
+        QCOMPARE(focused(), QStringLiteral("first"));
+        QVERIFY(!first->property("focused").toBool());
+
+        first->setVisible(false);
+        QTRY_COMPARE(focused(), QStringLiteral("second"));
+        QVERIFY(!second->property("focused").toBool());
+
+        press(Qt::Key_Right);
+        QCOMPARE(focused(), QStringLiteral("second"));
+        QVERIFY(second->property("focused").toBool());
     }
 
     void focusReturnsToTheOpenerOfAClosedPage_data()

@@ -49,13 +49,13 @@ Rectangle {
             padding: 6
             onClicked: bar.notice.dismiss()
             background: FocusLook {
-                focused: close.activeFocus
+                focused: close.keyFocus
                 radius: 8
             }
             contentItem: Icon {
                 name: "close"
                 size: 18
-                color: close.activeFocus ? AppTheme.black : AppTheme.textSecondary
+                color: close.keyFocus ? AppTheme.black : AppTheme.textSecondary
             }
         }
     }

@@ -20,7 +20,7 @@ AppButton {
     property bool autofocus: false
     property int duration: look === ActionButton.Pill ? 140 : 150
     readonly property bool pill: look === ActionButton.Pill
-    readonly property bool lit: enabled && (activeFocus || (pill && hovered))
+    readonly property bool lit: enabled && (keyFocus || (pill && hovered))
     readonly property bool gradientShown: look === ActionButton.Main && enabled && !lit
     readonly property real radius: pill ? height / 2 : 10
     readonly property color tone: lit ? AppTheme.black

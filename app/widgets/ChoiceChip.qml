@@ -13,7 +13,7 @@ AppButton {
     // One value among others that can be chosen (a filter value), rather than a plain action.
     property bool choosable: false
     property bool tv: false
-    readonly property bool focused: activeFocus
+    readonly property bool focused: keyFocus
     readonly property color tone: selected ? AppTheme.white : focused ? AppTheme.black : AppTheme.textSecondary
 
     text: label

@@ -20,7 +20,7 @@ AppButton {
     property bool active: false
     property real diameter: look === CircleButton.Overlay ? 38 : 36
     readonly property bool overlay: look === CircleButton.Overlay
-    readonly property bool lit: overlay ? hovered : activeFocus
+    readonly property bool lit: overlay ? hovered : keyFocus
 
     implicitWidth: diameter
     implicitHeight: diameter

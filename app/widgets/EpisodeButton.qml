@@ -19,7 +19,7 @@ AppButton {
     property bool playable: true
     property bool tv: false
     readonly property bool strip: look === EpisodeButton.Strip
-    readonly property bool lit: strip ? hovered : activeFocus
+    readonly property bool lit: strip ? hovered : keyFocus
     // In the strip the number under the mouse is black, on the gradient too; a chip keeps the
     // current episode's number white.
     readonly property color tone: strip ? (lit ? AppTheme.black : AppTheme.white)

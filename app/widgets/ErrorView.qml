@@ -38,7 +38,7 @@ Item {
             onClicked: view.retry()
 
             background: FocusLook {
-                focused: retryButton.activeFocus
+                focused: retryButton.keyFocus
                 radius: 10
                 idleFill: AppTheme.accentSoft
                 idleBorder: AppTheme.accent
@@ -47,14 +47,14 @@ Item {
                 spacing: 8
                 Icon {
                     name: "refresh"; size: 18
-                    color: retryButton.activeFocus ? AppTheme.black : AppTheme.accent
+                    color: retryButton.keyFocus ? AppTheme.black : AppTheme.accent
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 AppText {
                     text: retryButton.text
                     Accessible.ignored: true
                     textStyle: AppTheme.titleMedium
-                    color: retryButton.activeFocus ? AppTheme.black : AppTheme.accent
+                    color: retryButton.keyFocus ? AppTheme.black : AppTheme.accent
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }

@@ -15,7 +15,7 @@ AppButton {
     rightPadding: 6
 
     background: FocusLook {
-        focused: button.activeFocus
+        focused: button.keyFocus
         radius: 8
         idleBorder: AppTheme.mutedLine
         duration: 140
@@ -26,13 +26,13 @@ AppButton {
             text: button.text
             Accessible.ignored: true
             font: AppTheme.ug(12.5)
-            color: button.activeFocus ? AppTheme.black : AppTheme.textMuted
+            color: button.keyFocus ? AppTheme.black : AppTheme.textMuted
             anchors.verticalCenter: parent.verticalCenter
         }
         Icon {
             name: "chevron_left"
             size: 18
-            color: button.activeFocus ? AppTheme.black : AppTheme.textMuted
+            color: button.keyFocus ? AppTheme.black : AppTheme.textMuted
             anchors.verticalCenter: parent.verticalCenter
         }
     }

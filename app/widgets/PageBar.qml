@@ -19,8 +19,8 @@ Item {
         width: 40; height: 40
         Accessible.name: "قايتىش"
         onClicked: Navigator.pop()
-        background: Rectangle { radius: 20; color: back.activeFocus ? AppTheme.white : back.hovered ? AppTheme.hoverFill : "transparent" }
-        contentItem: Icon { name: "arrow_forward"; size: 22; color: back.activeFocus ? AppTheme.black : AppTheme.white }
+        background: Rectangle { radius: 20; color: back.keyFocus ? AppTheme.white : back.hovered ? AppTheme.hoverFill : "transparent" }
+        contentItem: Icon { name: "arrow_forward"; size: 22; color: back.keyFocus ? AppTheme.black : AppTheme.white }
     }
     AppText {
         anchors.left: back.right

@@ -11,7 +11,7 @@ AppButton {
     property movieValue movie
     // False keeps the poster from loading (a row far from the screen).
     property bool pictureWanted: true
-    readonly property bool active: hovered || activeFocus
+    readonly property bool active: hovered || keyFocus
     readonly property real posterHeight: PosterCardMetrics.posterHeight(width)
 
     implicitWidth: 168

@@ -14,7 +14,7 @@ AppButton {
     hoverEnabled: true
 
     background: FocusLook {
-        focused: chip.activeFocus
+        focused: chip.keyFocus
         radius: 8
         idleFill: chip.hovered ? AppTheme.raised : AppTheme.surface
     }
@@ -23,14 +23,14 @@ AppButton {
         AppText {
             text: chip.text
             font: AppTheme.ug(12.5)
-            color: chip.activeFocus ? AppTheme.black : AppTheme.textSecondary
+            color: chip.keyFocus ? AppTheme.black : AppTheme.textSecondary
             anchors.verticalCenter: parent.verticalCenter
             Accessible.ignored: true
         }
         Icon {
             name: "close"
             size: 15
-            color: chip.activeFocus ? AppTheme.black : AppTheme.textMuted
+            color: chip.keyFocus ? AppTheme.black : AppTheme.textMuted
             anchors.verticalCenter: parent.verticalCenter
         }
     }

@@ -11,9 +11,9 @@ AppButton {
 
     background: Rectangle {
         radius: 12
-        color: bar.activeFocus ? AppTheme.white : bar.hovered ? AppTheme.hoverFill : AppTheme.surface
+        color: bar.keyFocus ? AppTheme.white : bar.hovered ? AppTheme.hoverFill : AppTheme.surface
         border.width: 1
-        border.color: bar.hovered || bar.activeFocus ? AppTheme.goldLine : AppTheme.line
+        border.color: bar.hovered || bar.keyFocus ? AppTheme.goldLine : AppTheme.line
         Behavior on color { ColorAnimation { duration: 160 } }
         Behavior on border.color { ColorAnimation { duration: 160 } }
     }
@@ -33,14 +33,14 @@ AppButton {
             anchors.verticalCenter: parent.verticalCenter
             text: AppTheme.rtl(bar.text)
             font: AppTheme.ug(13)
-            color: bar.activeFocus ? AppTheme.black : AppTheme.textSecondary
+            color: bar.keyFocus ? AppTheme.black : AppTheme.textSecondary
             Accessible.ignored: true
         }
         Icon {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron_left"; size: 20
-            color: bar.activeFocus ? AppTheme.black : AppTheme.textMuted
+            color: bar.keyFocus ? AppTheme.black : AppTheme.textMuted
         }
     }
 }

@@ -173,7 +173,7 @@ Item {
                     x: seekBar.leftPadding + seekBar.visualPosition * (seekBar.availableWidth - width)
                     y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
                     width: 2 * seekBar.thumb; height: width; radius: seekBar.thumb
-                    color: seekBar.activeFocus ? AppTheme.accent : AppTheme.white
+                    color: (FocusNavigator.keyDriven && seekBar.activeFocus) ? AppTheme.accent : AppTheme.white
                 }
             }
             Ltr {

@@ -9,7 +9,7 @@ AppButton {
     property int number
     property bool selected: false
     property bool tv: false
-    readonly property bool lit: activeFocus
+    readonly property bool lit: keyFocus
 
     implicitWidth: tv ? 56 : 44
     focusPolicy: Qt.TabFocus

@@ -18,7 +18,7 @@ AppButton {
 
     background: Rectangle {
         radius: width / 2
-        color: button.activeFocus ? AppTheme.white : AppTheme.faintFill
+        color: button.keyFocus ? AppTheme.white : AppTheme.faintFill
         border.width: 1
         border.color: AppTheme.faintLine
         Behavior on color { ColorAnimation { duration: 140 } }
@@ -26,6 +26,6 @@ AppButton {
     contentItem: Icon {
         name: button.glyph
         size: button.iconSize
-        color: button.activeFocus ? AppTheme.black : AppTheme.white
+        color: button.keyFocus ? AppTheme.black : AppTheme.white
     }
 }

@@ -8,7 +8,7 @@ AppButton {
 
     property string glyph
     property bool primary: false
-    readonly property color tone: activeFocus ? AppTheme.black : AppTheme.white
+    readonly property color tone: keyFocus ? AppTheme.black : AppTheme.white
 
     implicitHeight: 44
     focusPolicy: Qt.TabFocus
@@ -18,7 +18,7 @@ AppButton {
 
     background: Rectangle {
         radius: height / 2
-        color: button.activeFocus ? AppTheme.white : button.primary ? AppTheme.accent : AppTheme.surface
+        color: button.keyFocus ? AppTheme.white : button.primary ? AppTheme.accent : AppTheme.surface
         Behavior on color { ColorAnimation { duration: 140 } }
     }
     contentItem: Row {

@@ -67,6 +67,27 @@ bool pointerHeld()
     return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
+// The focus leaves a list, grid or page that scrolls along the direction of travel only at its
+// end: a control further along inside it (on screen or beyond its edge) comes before any control
+// outside, however near. Otherwise a short line at the end of a clipped list (the last filter
+// group, half out of view) loses to the grid under the list.
+QQuickItem *inScrollersFirst(
+    const QList<QQuickItem *> &candidates, const QQuickItem *from, FocusDirection d)
+{
+    for (const QQuickItem *p = from->parentItem(); p; p = p->parentItem()) {
+        if (!isFlickable(p) || !canScroll(p, axisOf(d)))
+            continue;
+        QList<QQuickItem *> inside;
+        for (QQuickItem *c : candidates) {
+            if (p->isAncestorOf(c))
+                inside << c;
+        }
+        if (QQuickItem *target = bestInDirection(inside, from, d))
+            return target;
+    }
+    return bestInDirection(candidates, from, d);
+}
+
 } // namespace
 
 FocusNavigator *FocusNavigator::attach(QQuickWindow *window)
@@ -191,7 +212,7 @@ bool FocusNavigator::move(FocusDirection d)
         createDelegate(spot.view, next, spot.delegate);
         break;
     }
-    QQuickItem *target = bestInDirection(focusablesUnder(searchRoot(from, root)), from, d);
+    QQuickItem *target = inScrollersFirst(focusablesUnder(searchRoot(from, root)), from, d);
     if (!target)
         return false;
     qCDebug(lcFocus) << "arrow" << int(d) << "from" << from << "to" << target;

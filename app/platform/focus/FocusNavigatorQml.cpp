@@ -1,5 +1,6 @@
 #include "platform/focus/FocusNavigatorQml.h"
 
+#include "platform/device/AppPlatform.h"
 #include "platform/focus/FocusNavigator.h"
 #include "platform/focus/ScrollIntoView.h"
 #include "platform/focus/TabOrder.h"
@@ -7,6 +8,13 @@
 #include <QQuickItem>
 
 namespace velmo {
+
+FocusNavigatorQml::FocusNavigatorQml(QObject *parent)
+    : QObject(parent)
+    , m_lastInput(AppPlatform::isTv())
+{
+    connect(&m_lastInput, &LastInput::keysChanged, this, &FocusNavigatorQml::keyDrivenChanged);
+}
 
 bool FocusNavigatorQml::focusFirstIn(QQuickItem *scope)
 {

@@ -8,7 +8,7 @@ AppButton {
 
     property string label
     property bool selected: false
-    readonly property bool focused: activeFocus
+    readonly property bool focused: keyFocus
 
     text: label
     hoverEnabled: true

@@ -13,7 +13,7 @@ AppButton {
     // Holds the rail's key rule: Left enters the content.
     required property TvShellController shell
 
-    readonly property bool focused: activeFocus
+    readonly property bool focused: keyFocus
     readonly property bool highlighted: selected || focused
     readonly property color tone: focused ? AppTheme.black : selected ? AppTheme.white : AppTheme.textMuted
 
