@@ -3,7 +3,6 @@
 // card fits the cell or row that holds it, a next page leaves the cards on screen in place, and
 // every control a viewer can reach carries a name.
 #include "AppTestSupport.h"
-#include "core/images/VelmoImageProvider.h"
 #include "features/browse/BrowseController.h"
 #include "features/mine/MineController.h"
 #include "features/search/SearchController.h"
@@ -57,34 +56,6 @@ QByteArray pageBody(int page, int size, int total)
 const QByteArray kFilters = R"({"ok":1,"turi":[{"id":1,"name":"كىنو"},{"id":2,"name":"تىياتىر"}],)"
                             R"("yil":[{"id":"2020","name":"2020"}]})";
 
-// QML types carry their file name in the class name of their meta object.
-bool isQmlType(const QObject *o, const char *name)
-{
-    return QByteArray(o->metaObject()->className()).startsWith(QByteArray(name) + "_QMLTYPE_");
-}
-
-void collect(
-    QQuickItem *item, const std::function<bool(QQuickItem *)> &match, QList<QQuickItem *> &out)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (match(child))
-            out << child;
-        collect(child, match, out);
-    }
-}
-
-QList<QQuickItem *> findAll(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
-{
-    QList<QQuickItem *> out;
-    collect(root, match, out);
-    return out;
-}
-
-QList<QQuickItem *> ofType(QQuickItem *root, const char *name)
-{
-    return findAll(root, [name](QQuickItem *i) { return isQmlType(i, name); });
-}
-
 // Shown on screen: visible itself and through every ancestor.
 bool shown(QQuickItem *item)
 {
@@ -105,42 +76,25 @@ QList<QQuickItem *> shownCards(QQuickItem *root)
     return out;
 }
 
-void polishTree(QQuickItem *item)
-{
-    for (QQuickItem *child : item->childItems())
-        polishTree(child);
-    item->ensurePolished();
-}
-
 } // namespace
 
 class TestCatalogueViews : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ApiRig> m_rig;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem *m_holder = nullptr;
-    QList<QObject *> m_made;
+    std::unique_ptr<ViewWindow> m_views;
     int m_total = 60;
 
     // A page of the application, placed in the mirrored layout the application uses, in a window
     // of the given width.
     QQuickItem *page(const char *path, qreal windowWidth)
     {
-        m_window->resize(int(windowWidth), 800);
-        QQmlComponent component(m_engine.get(),
+        m_views->window->resize(int(windowWidth), 800);
+        QQmlComponent component(m_views->engine.get(),
             QUrl(QStringLiteral("qrc:/qt/qml/Velmo/features/") + QLatin1String(path)));
-        QObject *made = component.create();
-        auto *item = qobject_cast<QQuickItem *>(made);
-        if (!item) {
-            qWarning() << component.errors();
-            delete made;
-            return nullptr;
-        }
-        item->setParentItem(m_holder);
-        item->setSize(QSizeF(windowWidth, 800));
-        m_made << item;
+        QQuickItem *item = m_views->adopt(component);
+        if (item)
+            item->setSize(QSizeF(windowWidth, 800));
         return item;
     }
 
@@ -201,33 +155,19 @@ private slots:
             return ServiceStub::Answer { 200, pageBody(page, size, total), {} };
         };
 
-        // The offscreen platform has no OpenGL; the window renders in software.
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installImageProvider(*m_engine);
-        m_window = std::make_unique<QQuickWindow>();
-        QQmlComponent holder(m_engine.get());
-        holder.setData("import QtQuick\nItem { LayoutMirroring.enabled: true; "
-                       "LayoutMirroring.childrenInherit: true; anchors.fill: parent }",
-            QUrl(QStringLiteral("qrc:/test/Holder.qml")));
-        m_holder = qobject_cast<QQuickItem *>(holder.create());
-        QVERIFY2(m_holder, qPrintable(holder.errorString()));
-        m_holder->setParentItem(m_window->contentItem());
+        m_views = std::make_unique<ViewWindow>();
+        QVERIFY(m_views->ok());
     }
 
     void cleanup()
     {
-        qDeleteAll(m_made);
-        m_made.clear();
+        m_views->clear();
         m_total = 60;
     }
 
     void cleanupTestCase()
     {
-        delete m_holder;
-        m_window.reset();
-        m_engine.reset();
+        m_views.reset();
         m_rig.reset();
     }
 

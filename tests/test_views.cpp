@@ -1,6 +1,6 @@
 // Shared views: the card, the section row, the skeletons and the error view, built from their QML
 // and checked through the items they make, where a slipped binding would otherwise go unseen.
-#include "core/images/VelmoImageProvider.h"
+#include "AppTestSupport.h"
 #include "widgets/PosterCardMetrics.h"
 #include "widgets/RecordValues.h"
 
@@ -16,6 +16,7 @@
 #include <memory>
 
 using namespace velmo;
+using namespace velmo::test;
 
 namespace {
 
@@ -46,34 +47,6 @@ QVariant movieValue(const MovieFields &f)
     return QVariant::fromValue(MovieValue(std::make_shared<const Movie>(m)));
 }
 
-// QML types carry their file name in the class name of their meta object.
-bool isQmlType(const QObject *o, const char *name)
-{
-    return QByteArray(o->metaObject()->className()).startsWith(QByteArray(name) + "_QMLTYPE_");
-}
-
-void collect(
-    QQuickItem *item, const std::function<bool(QQuickItem *)> &match, QList<QQuickItem *> &out)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (match(child))
-            out << child;
-        collect(child, match, out);
-    }
-}
-
-QList<QQuickItem *> findAll(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
-{
-    QList<QQuickItem *> out;
-    collect(root, match, out);
-    return out;
-}
-
-QList<QQuickItem *> ofType(QQuickItem *root, const char *name)
-{
-    return findAll(root, [name](QQuickItem *i) { return isQmlType(i, name); });
-}
-
 QQuickItem *single(QQuickItem *root, const char *name)
 {
     const QList<QQuickItem *> found = ofType(root, name);
@@ -91,45 +64,22 @@ QList<QQuickItem *> laidOut(QQuickItem *parent)
     return out;
 }
 
-// Positioners and list views lay out on polish; do it now, innermost first, instead of waiting
-// for a frame.
-void polishTree(QQuickItem *item)
-{
-    for (QQuickItem *child : item->childItems())
-        polishTree(child);
-    item->ensurePolished();
-}
-
 } // namespace
 
 class TestViews : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QList<QObject *> m_made;
+    std::unique_ptr<ViewWindow> m_views;
+    QQuickWindow *m_window = nullptr;
 
     // `body` is one Velmo view; it is placed in the mirrored layout the application uses.
     QQuickItem *make(const QByteArray &body, const QVariantMap &props = {})
     {
-        QQmlComponent component(m_engine.get());
+        QQmlComponent component(m_views->engine.get());
         component.setData(
             "import QtQuick\nimport Velmo\n" + body, QUrl(QStringLiteral("qrc:/test/View.qml")));
-        if (component.isError())
-            qWarning() << component.errors();
-        QObject *made = component.createWithInitialProperties(props);
-        auto *item = qobject_cast<QQuickItem *>(made);
-        if (!item) {
-            qWarning() << component.errors();
-            delete made;
-            return nullptr;
-        }
-        item->setParentItem(m_holder);
-        m_made << item;
-        return item;
+        return m_views->adopt(component, props);
     }
-
-    QQuickItem *m_holder = nullptr;
 
     QQuickItem *card(const MovieFields &f, qreal width = 168)
     {
@@ -140,35 +90,15 @@ class TestViews : public QObject {
 private slots:
     void initTestCase()
     {
-        // The offscreen platform has no OpenGL; the shown window renders in software.
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installImageProvider(*m_engine);
-        m_window = std::make_unique<QQuickWindow>();
+        m_views = std::make_unique<ViewWindow>();
+        QVERIFY(m_views->ok());
+        m_window = m_views->window.get();
         m_window->resize(1000, 700);
-
-        QQmlComponent holder(m_engine.get());
-        holder.setData("import QtQuick\nItem { LayoutMirroring.enabled: true; "
-                       "LayoutMirroring.childrenInherit: true; anchors.fill: parent }",
-            QUrl(QStringLiteral("qrc:/test/Holder.qml")));
-        m_holder = qobject_cast<QQuickItem *>(holder.create());
-        QVERIFY2(m_holder, qPrintable(holder.errorString()));
-        m_holder->setParentItem(m_window->contentItem());
     }
 
-    void cleanup()
-    {
-        qDeleteAll(m_made);
-        m_made.clear();
-    }
+    void cleanup() { m_views->clear(); }
 
-    void cleanupTestCase()
-    {
-        delete m_holder;
-        m_window.reset();
-        m_engine.reset();
-    }
+    void cleanupTestCase() { m_views.reset(); }
 
     void cardBadges_data()
     {
@@ -556,14 +486,14 @@ private slots:
         QCOMPARE(accessible->role(), QAccessible::Button);
 
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
         polishTree(view);
         QSignalSpy spy(view, SIGNAL(retry()));
         const QPoint centre
             = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint();
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
         QCOMPARE(spy.count(), 1);
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
         QCOMPARE(spy.count(), 2);
         m_window->hide();
     }
@@ -586,19 +516,19 @@ private slots:
         QVERIFY(button);
         button->setPosition({ 20, 20 });
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
         polishTree(button);
         QSignalSpy clicked(button, SIGNAL(clicked()));
 
         const QPoint centre
             = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
         QCOMPARE(clicked.count(), 1);
         QVERIFY(!button->hasActiveFocus());
 
-        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QTest::keyClick(m_window, Qt::Key_Tab);
         QVERIFY(button->hasActiveFocus());
         m_window->hide();
     }

@@ -3,7 +3,6 @@
 #include "core/api/Api.h"
 #include "core/logging/Logging.h"
 #include "core/media/MediaPlayer.h"
-#include "core/media/MpvPlayer.h"
 #include "core/store/Store.h"
 #include "features/player/EpisodeStart.h"
 
@@ -14,19 +13,12 @@ namespace velmo {
 
 namespace {
 
-DesktopPlayerController::PlayerFactory &defaultFactory()
-{
-    static DesktopPlayerController::PlayerFactory factory
-        = [](QObject *parent) -> MediaPlayer * { return new MpvPlayer(parent); };
-    return factory;
-}
-
 const QString kStartFailed = QStringLiteral("قويۇش مەغلۇپ بولدى");
 
 } // namespace
 
 DesktopPlayerController::DesktopPlayerController(QObject *parent)
-    : DesktopPlayerController(defaultFactory(), Timings {}, parent)
+    : DesktopPlayerController(defaultMediaFactory(), Timings {}, parent)
 {
 }
 
@@ -35,6 +27,8 @@ DesktopPlayerController::DesktopPlayerController(
     : QObject(parent)
     , m_factory(std::move(factory))
     , m_timings(timings)
+    , m_autoHide(timings.hideMs, [this] { setShowControls(false); })
+    , m_toast(timings.toastMs)
     , m_stall(timings.stallMs, timings.stallFailMs)
 {
     try {
@@ -45,15 +39,7 @@ DesktopPlayerController::DesktopPlayerController(
         m_loading = false;
         m_errorText = e.message();
     }
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(m_timings.hideMs);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] { setShowControls(false); });
-    m_toastTimer.setSingleShot(true);
-    m_toastTimer.setInterval(m_timings.toastMs);
-    connect(&m_toastTimer, &QTimer::timeout, this, [this] {
-        m_toast.clear();
-        emit toastChanged();
-    });
+    connect(&m_toast, &PlayerToast::textChanged, this, &DesktopPlayerController::toastChanged);
     connect(&m_stall, &StallWatch::stalledChanged, this, [this] { emit playbackChanged(); });
     connect(&m_stall, &StallWatch::failed, this, &DesktopPlayerController::stallFailed);
 }
@@ -98,7 +84,7 @@ void DesktopPlayerController::toggleFullScreen()
 
 void DesktopPlayerController::setDefaultFactory(PlayerFactory factory)
 {
-    defaultFactory() = std::move(factory);
+    defaultMediaFactory() = std::move(factory);
 }
 
 void DesktopPlayerController::setInputs(
@@ -169,14 +155,13 @@ QCoro::Task<> DesktopPlayerController::start(int ep, bool retry)
         co_return;
     // Moving to another episode, or restarting this one, keeps where the current one stands.
     savePositionNow();
-    m_hideTimer.stop();
-    m_hideOnPlay = false;
+    m_autoHide.cancel();
     const quint64 serial = ++m_startSerial;
     m_loading = true;
     m_errorText.clear();
     m_ended = false;
     m_ep = ep;
-    m_lastSavedSec = -1;
+    m_positions.restart();
     // Until the new media is open, whatever still plays belongs to the previous episode.
     m_generation = 0;
     m_stall.setRunning(false);
@@ -212,7 +197,7 @@ QCoro::Task<> DesktopPlayerController::start(int ep, bool retry)
     emit playbackChanged();
     setLoadingState(false, m_errorText);
     // Not playing yet: the controls stay up until the media reports that it plays.
-    m_hideOnPlay = true;
+    m_autoHide.hideOncePlaying();
     scheduleHide();
     watchForStalls();
 }
@@ -252,21 +237,15 @@ void DesktopPlayerController::onPlaying(bool playing, quint64 generation)
         savePositionNow();
         return;
     }
-    if (m_hideOnPlay) {
-        m_hideOnPlay = false;
+    if (m_autoHide.takePlayingReport())
         scheduleHide();
-    }
 }
 
 void DesktopPlayerController::savePositionNow()
 {
     if (m_generation == 0)
         return; // nothing of the current start has played
-    const int s = int(std::floor(m_position));
-    if (s <= 0 || s == m_lastSavedSec)
-        return;
-    m_lastSavedSec = s;
-    Store::instance().savePosition(m_movieId, m_ep, s);
+    m_positions.saveNow(m_movieId, m_ep, m_position);
 }
 
 void DesktopPlayerController::onPosition(double seconds)
@@ -275,11 +254,7 @@ void DesktopPlayerController::onPosition(double seconds)
         m_stall.progressed();
     m_position = seconds;
     emit positionChanged();
-    const int s = int(std::floor(seconds));
-    if (s - m_lastSavedSec > 7) {
-        m_lastSavedSec = s;
-        Store::instance().savePosition(m_movieId, m_ep, s);
-    }
+    m_positions.played(m_movieId, m_ep, seconds);
     checkEnd(seconds);
 }
 
@@ -299,8 +274,7 @@ void DesktopPlayerController::checkEnd(double seconds)
         return;
     }
     // The finished notice stays readable: nothing hides the controls from here on.
-    m_hideTimer.stop();
-    m_hideOnPlay = false;
+    m_autoHide.cancel();
     setShowControls(true);
 }
 
@@ -312,7 +286,7 @@ void DesktopPlayerController::togglePlay()
     m_player->playOrPause();
     if (wasPlaying) {
         setShowControls(true);
-        m_hideTimer.stop();
+        m_autoHide.stopTimer();
     } else {
         scheduleHide();
     }
@@ -348,9 +322,9 @@ bool DesktopPlayerController::previousEpisode()
 
 void DesktopPlayerController::scheduleHide()
 {
-    m_hideTimer.stop();
+    m_autoHide.stopTimer();
     if (m_playing)
-        m_hideTimer.start();
+        m_autoHide.schedule();
     else
         setShowControls(true);
 }
@@ -398,10 +372,7 @@ void DesktopPlayerController::toggleMute()
 
 void DesktopPlayerController::showToast(const QString &text)
 {
-    m_toastTimer.stop();
-    m_toast = text;
-    emit toastChanged();
-    m_toastTimer.start();
+    m_toast.show(text);
 }
 
 void DesktopPlayerController::pointerMoved()

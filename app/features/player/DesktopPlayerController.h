@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/media/MediaPlayer.h"
+#include "features/player/ControlsAutoHide.h"
+#include "features/player/MediaFactory.h"
+#include "features/player/PlayerToast.h"
+#include "features/player/PositionMemory.h"
 #include "features/player/StallWatch.h"
 
 #include <QObject>
@@ -48,7 +52,7 @@ public:
         int stallMs = 4000;
         int stallFailMs = 20000;
     };
-    using PlayerFactory = std::function<MediaPlayer *(QObject *parent)>;
+    using PlayerFactory = MediaPlayerFactory;
 
     // The player comes from the factory (libmpv by default; tests pass a scripted one).
     explicit DesktopPlayerController(QObject *parent = nullptr);
@@ -76,8 +80,8 @@ public:
     double position() const { return m_position; }
     double duration() const { return m_duration; }
     double volume() const { return m_volume; }
-    QString toast() const { return m_toast; }
-    int lastSavedSecond() const { return m_lastSavedSec; }
+    QString toast() const { return m_toast.text(); }
+    int lastSavedSecond() const { return m_positions.lastSavedSecond(); }
     QQuickWindow *window() const { return m_window; }
     void setWindow(QQuickWindow *window);
     bool isFullScreen() const;
@@ -106,7 +110,7 @@ public:
     // A key press; true when the player handled it.
     Q_INVOKABLE bool handleKey(int key, bool autoRepeat);
     // True while the controls are due to hide by themselves.
-    bool hidePending() const { return m_hideTimer.isActive(); }
+    bool hidePending() const { return m_autoHide.pending(); }
 
 signals:
     void inputsChanged();
@@ -133,8 +137,8 @@ private:
     PlayerFactory m_factory;
     Timings m_timings;
     QPointer<MediaPlayer> m_player;
-    QTimer m_hideTimer;
-    QTimer m_toastTimer;
+    ControlsAutoHide m_autoHide;
+    PlayerToast m_toast;
     StallWatch m_stall;
 
     QString m_movieId;
@@ -154,10 +158,7 @@ private:
     double m_duration = 0;
     bool m_playing = false;
     double m_volume = 100;
-    QString m_toast;
-    int m_lastSavedSec = -1;
-    // Set when a start has opened its media: the controls hide once it reports playing.
-    bool m_hideOnPlay = false;
+    PositionMemory m_positions;
     QPointer<QQuickWindow> m_window;
     QWindow::Visibility m_visibilityBefore = QWindow::Windowed;
     // Reports of other media than the one the current start opened (0 while none) are dropped:

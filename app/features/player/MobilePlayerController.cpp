@@ -1,8 +1,6 @@
 #include "features/player/MobilePlayerController.h"
 
 #include "core/logging/Logging.h"
-#include "core/media/MpvPlayer.h"
-#include "core/store/Store.h"
 #include "features/player/EpisodeStart.h"
 
 #include <cmath>
@@ -11,19 +9,12 @@ namespace velmo {
 
 namespace {
 
-MobilePlayerController::PlayerFactory &defaultFactory()
-{
-    static MobilePlayerController::PlayerFactory factory
-        = [](QObject *parent) -> MediaPlayer * { return new MpvPlayer(parent); };
-    return factory;
-}
-
 const QString kStartFailed = QStringLiteral("قويۇش مەغلۇپ بولدى");
 
 } // namespace
 
 MobilePlayerController::MobilePlayerController(QObject *parent)
-    : MobilePlayerController(defaultFactory(), Timings {}, parent)
+    : MobilePlayerController(defaultMediaFactory(), Timings {}, parent)
 {
 }
 
@@ -32,17 +23,11 @@ MobilePlayerController::MobilePlayerController(
     : QObject(parent)
     , m_factory(std::move(factory))
     , m_timings(timings)
+    , m_autoHide(timings.hideMs, [this] { setShowControls(false); })
+    , m_toast(timings.toastMs)
     , m_stall(timings.stallMs, timings.stallFailMs)
 {
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(m_timings.hideMs);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] { setShowControls(false); });
-    m_toastTimer.setSingleShot(true);
-    m_toastTimer.setInterval(m_timings.toastMs);
-    connect(&m_toastTimer, &QTimer::timeout, this, [this] {
-        m_toast.clear();
-        emit toastChanged();
-    });
+    connect(&m_toast, &PlayerToast::textChanged, this, &MobilePlayerController::toastChanged);
     connect(&m_stall, &StallWatch::stalledChanged, this, [this] { emit playbackChanged(); });
     connect(&m_stall, &StallWatch::failed, this, [this] {
         if (m_generation == 0 || !m_player)
@@ -69,7 +54,7 @@ MobilePlayerController::~MobilePlayerController()
 
 void MobilePlayerController::setDefaultFactory(PlayerFactory factory)
 {
-    defaultFactory() = std::move(factory);
+    defaultMediaFactory() = std::move(factory);
 }
 
 void MobilePlayerController::setInputs(
@@ -169,15 +154,14 @@ QCoro::Task<> MobilePlayerController::start(int ep)
     QPointer<MobilePlayerController> self(this);
     // Moving to another episode, or restarting this one, keeps where the current one stands.
     savePositionNow();
-    m_hideTimer.stop();
-    m_hideOnPlay = false;
+    m_autoHide.cancel();
     const quint64 serial = ++m_startSerial;
     m_loading = true;
     m_errorText.clear();
     m_ended = false;
     m_ep = ep;
     releasePlayer();
-    m_lastSavedSec = -1;
+    m_positions.restart();
     emit stateChanged();
     emit positionChanged();
     emit playbackChanged();
@@ -219,7 +203,7 @@ QCoro::Task<> MobilePlayerController::start(int ep)
     m_loading = false;
     emit stateChanged();
     emit playbackChanged();
-    m_hideOnPlay = true;
+    m_autoHide.hideOncePlaying();
     scheduleHide();
     watchForStalls();
 }
@@ -239,21 +223,15 @@ void MobilePlayerController::onPlaying(bool playing)
         savePositionNow();
         return;
     }
-    if (m_hideOnPlay) {
-        m_hideOnPlay = false;
+    if (m_autoHide.takePlayingReport())
         scheduleHide();
-    }
 }
 
 void MobilePlayerController::savePositionNow()
 {
     if (m_generation == 0)
         return; // nothing of the current start has played
-    const int s = int(std::floor(m_position));
-    if (s <= 0 || s == m_lastSavedSec)
-        return;
-    m_lastSavedSec = s;
-    Store::instance().savePosition(m_movieId, m_ep, s);
+    m_positions.saveNow(m_movieId, m_ep, m_position);
 }
 
 void MobilePlayerController::onPosition(double seconds)
@@ -262,11 +240,7 @@ void MobilePlayerController::onPosition(double seconds)
         m_stall.progressed();
     m_position = seconds;
     emit positionChanged();
-    const int s = int(std::floor(seconds));
-    if (s - m_lastSavedSec > 7) {
-        m_lastSavedSec = s;
-        Store::instance().savePosition(m_movieId, m_ep, s);
-    }
+    m_positions.played(m_movieId, m_ep, seconds);
     checkEnd(seconds);
 }
 
@@ -282,8 +256,7 @@ void MobilePlayerController::checkEnd(double seconds)
         return;
     }
     // The finished notice stays readable: nothing hides the controls from here on.
-    m_hideTimer.stop();
-    m_hideOnPlay = false;
+    m_autoHide.cancel();
     setShowControls(true);
 }
 
@@ -294,13 +267,12 @@ void MobilePlayerController::togglePlay()
     if (m_playing) {
         m_player->pause();
         savePositionNow();
-        m_hideTimer.stop();
-        m_hideOnPlay = false;
+        m_autoHide.cancel();
         setShowControls(true);
         return;
     }
     m_player->play();
-    m_hideOnPlay = true;
+    m_autoHide.hideOncePlaying();
     scheduleHide();
 }
 
@@ -310,17 +282,17 @@ void MobilePlayerController::toggleControls()
     if (m_showControls)
         scheduleHide();
     else
-        m_hideTimer.stop();
+        m_autoHide.stopTimer();
 }
 
 void MobilePlayerController::scheduleHide()
 {
-    m_hideTimer.stop();
+    m_autoHide.stopTimer();
     if (m_ready && !m_playing) {
         setShowControls(true);
         return;
     }
-    m_hideTimer.start();
+    m_autoHide.schedule();
 }
 
 void MobilePlayerController::seekBy(int seconds)
@@ -352,10 +324,7 @@ void MobilePlayerController::setSpeed(bool fast)
 
 void MobilePlayerController::showToast(const QString &text)
 {
-    m_toastTimer.stop();
-    m_toast = text;
-    emit toastChanged();
-    m_toastTimer.start();
+    m_toast.show(text);
 }
 
 void MobilePlayerController::tapped()
@@ -404,7 +373,7 @@ bool MobilePlayerController::handleKey(int key, bool autoRepeat)
         if (autoRepeat)
             return true;
         if (m_showControls) {
-            m_hideTimer.stop();
+            m_autoHide.stopTimer();
             setShowControls(false);
         } else {
             emit closeRequested();

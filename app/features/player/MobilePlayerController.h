@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/media/MediaPlayer.h"
+#include "features/player/ControlsAutoHide.h"
+#include "features/player/MediaFactory.h"
+#include "features/player/PlayerToast.h"
+#include "features/player/PositionMemory.h"
 #include "features/player/StallWatch.h"
 
 #include <QObject>
@@ -47,7 +51,7 @@ public:
         int stallMs = 4000;
         int stallFailMs = 20000;
     };
-    using PlayerFactory = std::function<MediaPlayer *(QObject *parent)>;
+    using PlayerFactory = MediaPlayerFactory;
 
     // Players come from the factory (libmpv by default; tests pass scripted ones). Players the
     // factory parents to the controller are deleted once disposed; others stay with their owner.
@@ -76,10 +80,10 @@ public:
     bool playing() const { return m_playing; }
     double position() const { return m_position; }
     double duration() const { return m_duration; }
-    QString toast() const { return m_toast; }
+    QString toast() const { return m_toast.text(); }
     bool retried() const { return m_retried; }
-    int lastSavedSecond() const { return m_lastSavedSec; }
-    bool hidePending() const { return m_hideTimer.isActive(); }
+    int lastSavedSecond() const { return m_positions.lastSavedSecond(); }
+    bool hidePending() const { return m_autoHide.pending(); }
 
     QCoro::Task<> start(int ep);
     // The viewer picked an episode, or retried after an error: each gets one automatic retry.
@@ -125,8 +129,8 @@ private:
     PlayerFactory m_factory;
     Timings m_timings;
     QPointer<MediaPlayer> m_player;
-    QTimer m_hideTimer;
-    QTimer m_toastTimer;
+    ControlsAutoHide m_autoHide;
+    PlayerToast m_toast;
     StallWatch m_stall;
 
     QString m_movieId;
@@ -148,10 +152,7 @@ private:
     double m_position = 0;
     double m_duration = 0;
     bool m_playing = false;
-    QString m_toast;
-    int m_lastSavedSec = -1;
-    // The controls hide once the media reports that it plays (after a start or a resume).
-    bool m_hideOnPlay = false;
+    PositionMemory m_positions;
     // Reports of other media than the one the current start opened (0 while none) are dropped.
     quint64 m_generation = 0;
     quint64 m_startSerial = 0;
