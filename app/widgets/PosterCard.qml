@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Velmo
 
@@ -25,52 +24,16 @@ AppButton {
                           : movie.metaLine !== "" ? movie.metaLine + " · " + movie.scoreText : movie.scoreText
 
     background: null
-    onActiveChanged: if (active) everActive = true
-
-    // Soft shadow under the poster: black at rest, an accent glow while active. At rest it is a
-    // picture of the same shadow (tools/shadow/make_card_shadow.py, made for these values): the
-    // shader would otherwise shade every pixel of every card's shadow in every frame of a scroll.
-    // The shader takes over while the card is active or on its way back, and is only made for a
-    // card that has been active: most never are.
-    readonly property real restBlur: 14
-    readonly property real restOffsetY: 5
-    readonly property real restSpread: Math.ceil(restBlur * 1.5)
-    property bool everActive: false
-    property bool glowShown: false
-
     contentItem: Item {
         transform: Translate {
             y: card.active ? -PosterCardMetrics.lift : 0
             Behavior on y { NumberAnimation { duration: 170; easing.type: Easing.OutCubic } }
         }
 
-        BorderImage {
-            x: -card.restSpread
-            y: card.restOffsetY - card.restSpread
-            width: card.width + 2 * card.restSpread
-            height: card.posterHeight + 2 * card.restSpread
-            visible: !card.glowShown
-            source: "qrc:/assets/shadows/card_rest.png"
-            border { left: 64; top: 64; right: 64; bottom: 64 }
-        }
-        Loader {
-            active: card.everActive
-            sourceComponent: SoftShadow {
-                // Starts at rest, so the first activation animates like every later one.
-                property bool lit: false
-                Component.onCompleted: lit = Qt.binding(() => card.active)
-                visible: lit || blur !== card.restBlur || offsetY !== card.restOffsetY
-                onVisibleChanged: card.glowShown = visible
-                width: card.width
-                height: card.posterHeight
-                radius: 10
-                blur: lit ? 22 : card.restBlur
-                offsetY: lit ? 8 : card.restOffsetY
-                color: lit ? AppTheme.accentGlow : AppTheme.shadow
-                Behavior on color { ColorAnimation { duration: 170 } }
-                Behavior on blur { NumberAnimation { duration: 170 } }
-                Behavior on offsetY { NumberAnimation { duration: 170 } }
-            }
+        PosterGlow {
+            width: card.width
+            height: card.posterHeight
+            lit: card.active
         }
         Item {
             width: card.width

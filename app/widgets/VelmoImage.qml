@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Velmo
 
@@ -57,6 +56,8 @@ Item {
     Loader {
         anchors.fill: parent
         active: view.failed
+        // Loader makes its item in a context of its own, which a bound component refuses (Qt 6.4).
+        // qmllint disable unqualified
         sourceComponent: Rectangle {
             radius: view.radius
             color: AppTheme.raised

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Velmo
 
@@ -112,6 +111,8 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: page.landscape ? 36 : 56
         active: splash.loading
+        // Loader makes its item in a context of its own, which a bound component refuses (Qt 6.4).
+        // qmllint disable unqualified
         sourceComponent: AppText {
             text: "يۈكلىنىۋاتىدۇ…"
             font: AppTheme.ug(page.landscape ? 13 : 12, 400, 0.5)
