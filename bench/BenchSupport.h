@@ -20,10 +20,11 @@
 
 namespace bench {
 
-// Proportional set size of this process, in MiB; -1 when the kernel does not say.
-inline double pssMib()
+// Proportional set size of a process (its /proc entry: "self" or a pid), in MiB; -1 when the
+// kernel does not say.
+inline double pssMibOf(const QString &proc)
 {
-    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(proc));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : file.readAll().split('\n')) {
@@ -31,6 +32,11 @@ inline double pssMib()
             return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+
+inline double pssMib()
+{
+    return pssMibOf(QStringLiteral("self"));
 }
 
 // Runs the event loop until `done` holds or `ms` pass; true when it holds.

@@ -89,17 +89,7 @@ public:
         return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
     }
     // Proportional set size in MiB; -1 when the kernel does not say.
-    double pssMib() const
-    {
-        QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(m_process.processId()));
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
-                return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-        return -1;
-    }
+    double pssMib() const { return pssMibOf(QString::number(m_process.processId())); }
 
 private:
     QProcess m_process;
