@@ -178,6 +178,7 @@ int runApplication(int argc, char **argv, VelmoWindowReady windowReady)
             windowReady(window.get());
         else
             window->show();
+        startupTrace::mark("window shown");
     };
     auto task = start();
     return app.exec();

@@ -2,18 +2,41 @@ import QtQuick
 import Velmo
 
 // Start-up view: the splash until it reports completion, then the shell of the device kind for
-// good. The shell is built behind the splash once the splash is on screen and the store has
-// loaded, so it is ready when the splash ends; the swap happens in place, nothing is pushed, so
-// there is no way back to the splash.
+// good. Only the splash is made before the first frame. The navigator and the shell are built
+// behind it once it is on screen and the store has loaded, so they are ready when the splash
+// ends; the swap happens in place, nothing is pushed, so there is no way back to the splash.
 Item {
     id: boot
 
     property bool done: false
-    readonly property bool shellReady: shell.status === Loader.Ready
+    property bool shellReady: false
 
     BootController {
         id: startup
         window: boot.Window.window
+    }
+
+    Loader {
+        id: frame
+        anchors.fill: parent
+        focus: true
+        active: startup.drawn && startup.storeReady
+        asynchronous: true
+        source: "AppFrame.qml"
+    }
+    Binding {
+        target: frame.item
+        property: "shown"
+        value: boot.done
+        when: frame.status === Loader.Ready
+    }
+    Connections {
+        target: frame.item
+        ignoreUnknownSignals: true
+        function onShellLoaded() {
+            startup.shellBuilt()
+            boot.shellReady = true
+        }
     }
 
     Loader {
@@ -28,15 +51,17 @@ Item {
         function onDone() { boot.done = true }
     }
 
+    // Over everything, the splash included.
     Loader {
-        id: shell
         anchors.fill: parent
-        active: startup.drawn && startup.storeReady
+        active: startup.drawn
         asynchronous: true
-        visible: boot.done
-        onLoaded: startup.shellBuilt()
-        source: AppPlatform.isDesktop ? "../shells/desktop_shell/DesktopShell.qml"
-              : AppPlatform.isTv ? "../shells/tv_shell/TvShell.qml"
-              : "../shells/mobile_shell/MobileShell.qml"
+        sourceComponent: Item {
+            StoreNoticeBar {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 96
+            }
+        }
     }
 }

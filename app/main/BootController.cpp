@@ -42,10 +42,18 @@ void BootController::shellBuilt()
 void BootController::markDrawn()
 {
     disconnect(m_frame);
-    if (m_drawn)
+    if (m_drawn || m_drawing)
         return;
-    m_drawn = true;
-    emit drawnChanged();
+    m_drawing = true;
+    // Posted behind the others who wait for that frame (the host shows the window on it), since
+    // what follows holds this thread for a while.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_drawn = true;
+            emit drawnChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace velmo

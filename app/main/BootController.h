@@ -37,6 +37,7 @@ private:
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_frame;
     bool m_storeReady = false;
+    bool m_drawing = false;
     bool m_drawn = false;
 };
 

@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo
 
-// The root view: one window, right to left throughout, the splash then the shell.
-ApplicationWindow {
+// The root view: one window, right to left throughout, the splash then the shell. A plain window,
+// so that nothing of the controls' style is loaded before the splash is on screen.
+Window {
     id: root
 
     width: 1280
@@ -14,24 +14,11 @@ ApplicationWindow {
     visible: false
     title: AppTheme.domain
     color: AppTheme.background
-    font: AppTheme.bodyMedium.font
 
-    PageStack {
-        id: stack
-
+    Boot {
         anchors.fill: parent
+        focus: true
         // Every page, and everything inside it, lays out right to left.
-        LayoutMirroring.enabled: true
-        LayoutMirroring.childrenInherit: true
-        initialItem: Boot {}
-
-        Component.onCompleted: Navigator.stack = stack
-    }
-
-    StoreNoticeBar {
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 96
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
     }

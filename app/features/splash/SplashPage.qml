@@ -42,8 +42,7 @@ Rectangle {
         id: back
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
-        sourceSize.width: page.width
-        sourceSize.height: page.height
+        sourceSize: page.pictureSize
         cache: false
         visible: fade.running
     }
@@ -51,8 +50,7 @@ Rectangle {
         id: front
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
-        sourceSize.width: page.width
-        sourceSize.height: page.height
+        sourceSize: page.pictureSize
         cache: false
     }
     NumberAnimation {
@@ -64,8 +62,10 @@ Rectangle {
         duration: 420
     }
     // The first picture waits for the page's size, so only the picture that shows is decoded, and
-    // appears without a fade; later changes cross-fade.
-    readonly property bool sized: width > 0 && height > 0
+    // appears without a fade; later changes cross-fade. Both sides of the size in one value, and the
+    // picture asked for only once the layers have it: each change of size decodes it again.
+    readonly property size pictureSize: Qt.size(width, height)
+    readonly property bool sized: front.sourceSize.width > 0 && front.sourceSize.height > 0
     property bool asked: false
     property string shown
     function show() {

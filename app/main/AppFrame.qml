@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo
+
+// The navigator, with the shell of the device kind as its first page. Controls inside take the
+// theme's body text unless they set their own.
+Control {
+    id: frame
+
+    // The shell is out of sight until the splash is over.
+    property bool shown: false
+    signal shellLoaded()
+
+    font: AppTheme.bodyMedium.font
+    focusPolicy: Qt.NoFocus
+
+    PageStack {
+        id: stack
+
+        anchors.fill: parent
+        focus: true
+        initialItem: Loader {
+            focus: true
+            asynchronous: true
+            visible: frame.shown
+            onLoaded: frame.shellLoaded()
+            source: AppPlatform.isDesktop ? "../shells/desktop_shell/DesktopShell.qml"
+                  : AppPlatform.isTv ? "../shells/tv_shell/TvShell.qml"
+                  : "../shells/mobile_shell/MobileShell.qml"
+        }
+
+        Component.onCompleted: Navigator.stack = stack
+    }
+}
