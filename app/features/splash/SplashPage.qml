@@ -42,7 +42,8 @@ Rectangle {
         id: back
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
-        sourceSize: page.pictureSize
+        sourceSize.width: page.width
+        sourceSize.height: page.height
         cache: false
         visible: fade.running
     }
@@ -50,7 +51,8 @@ Rectangle {
         id: front
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
-        sourceSize: page.pictureSize
+        sourceSize.width: page.width
+        sourceSize.height: page.height
         cache: false
     }
     NumberAnimation {
@@ -62,9 +64,8 @@ Rectangle {
         duration: 420
     }
     // The first picture waits for the page's size, so only the picture that shows is decoded, and
-    // appears without a fade; later changes cross-fade. Both sides of the size in one value, and the
-    // picture asked for only once the layers have it: each change of size decodes it again.
-    readonly property size pictureSize: Qt.size(width, height)
+    // appears without a fade; later changes cross-fade. The picture is asked for only once the layers
+    // have both sides of the size: each change of size decodes it again.
     readonly property bool sized: front.sourceSize.width > 0 && front.sourceSize.height > 0
     property bool asked: false
     property string shown
