@@ -19,14 +19,20 @@ Control {
 
         anchors.fill: parent
         focus: true
-        initialItem: Loader {
+        // The stack shows its current page itself, so the shell's own visibility sits one level in.
+        initialItem: Item {
             focus: true
-            asynchronous: true
-            visible: frame.shown
-            onLoaded: frame.shellLoaded()
-            source: AppPlatform.isDesktop ? "../shells/desktop_shell/DesktopShell.qml"
-                  : AppPlatform.isTv ? "../shells/tv_shell/TvShell.qml"
-                  : "../shells/mobile_shell/MobileShell.qml"
+
+            Loader {
+                anchors.fill: parent
+                focus: true
+                asynchronous: true
+                visible: frame.shown
+                onLoaded: frame.shellLoaded()
+                source: AppPlatform.isDesktop ? "../shells/desktop_shell/DesktopShell.qml"
+                      : AppPlatform.isTv ? "../shells/tv_shell/TvShell.qml"
+                      : "../shells/mobile_shell/MobileShell.qml"
+            }
         }
 
         Component.onCompleted: Navigator.stack = stack

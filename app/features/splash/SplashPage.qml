@@ -54,6 +54,7 @@ Rectangle {
         sourceSize.width: page.width
         sourceSize.height: page.height
         cache: false
+        onSourceSizeChanged: page.show()
     }
     NumberAnimation {
         id: fade
@@ -64,13 +65,14 @@ Rectangle {
         duration: 420
     }
     // The first picture waits for the page's size, so only the picture that shows is decoded, and
-    // appears without a fade; later changes cross-fade. The picture is asked for only once the layers
-    // have both sides of the size: each change of size decodes it again.
-    readonly property bool sized: front.sourceSize.width > 0 && front.sourceSize.height > 0
+    // appears without a fade; later changes cross-fade. It is asked for only once the layers have
+    // both sides of that size, since each change of size decodes it again.
+    readonly property bool sized: width > 0 && height > 0
     property bool asked: false
     property string shown
     function show() {
-        if (!sized || shown === picture)
+        if (!sized || shown === picture || Math.abs(front.sourceSize.width - width) >= 1
+            || Math.abs(front.sourceSize.height - height) >= 1)
             return
         const first = !asked
         back.source = shown
