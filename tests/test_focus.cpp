@@ -416,6 +416,25 @@ private slots:
         }
     }
 
+    // A grid whose cells are taller than itself reuses its delegates while Tab makes the next
+    // one: the walk still goes card by card, never back to the grid's start.
+    void tabWalksAGridInOrder()
+    {
+        QVERIFY(load("TabGrid.qml"));
+        focusOn("first");
+        for (int i = 0; i < 30; ++i) {
+            press(Qt::Key_Tab);
+            const QString name = QStringLiteral("card%1").arg(i);
+            QVERIFY2(focused() == name, qPrintable("on " + focused() + ", expected " + name));
+            QVERIFY2(wholeOnScreen(m_view->activeFocusItem()), qPrintable(name));
+        }
+        for (int i = 28; i >= 0; --i) {
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+            const QString name = QStringLiteral("card%1").arg(i);
+            QVERIFY2(focused() == name, qPrintable("on " + focused() + ", expected " + name));
+        }
+    }
+
     // A pager that turns its page by itself takes the focus along to the control now shown in
     // the same place.
     void focusFollowsATurningPager()
