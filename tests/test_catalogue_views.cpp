@@ -104,6 +104,12 @@ class TestCatalogueViews : public QObject {
         return grids.size() == 1 ? grids.first() : nullptr;
     }
 
+    // Shown with cells in it (a grid may stay shown for its header while it has no cells).
+    static bool showsCards(const QQuickItem *grid)
+    {
+        return grid->isVisible() && grid->property("count").toInt() > 0;
+    }
+
     // The card sits inside its cell with room above for its lift, and ends before the row gap.
     static void checkCardFitsCell(QQuickItem *card, QQuickItem *grid)
     {
@@ -203,7 +209,7 @@ private slots:
         QVERIFY(g);
         if (auto *search = p->findChild<SearchController *>())
             search->pickRecent(u"ئالما"_s);
-        QVERIFY(QTest::qWaitFor([&] { return g->isVisible(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
         polishTree(p);
 
         QCOMPARE(g->width(), windowWidth);
@@ -247,7 +253,7 @@ private slots:
         QVERIFY(p);
         QQuickItem *g = grid(p);
         QVERIFY(g);
-        QVERIFY(QTest::qWaitFor([&] { return g->isVisible(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
         polishTree(p);
         const QList<QQuickItem *> cards = shownCards(g);
         QVERIFY(!cards.isEmpty());
@@ -267,6 +273,45 @@ private slots:
         QVERIFY(g->property("cellHeight").toReal() - 16 >= cardWidth / 0.62 - 1e-6);
     }
 
+    // A 720-pixel window leaves the page 658 high under the desktop's top bar. The filters
+    // scroll away with the cards: with the first row whole at the top, the next row shows too.
+    void shortWindowShowsMoreThanARow()
+    {
+        QQuickItem *p = page("browse/BrowsePage.qml", 1280);
+        QVERIFY(p);
+        p->setHeight(658);
+        QQuickItem *g = grid(p);
+        QVERIFY(g);
+        QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
+        polishTree(p);
+        const int columns = int(g->width() / g->property("cellWidth").toReal() + 1e-6);
+        QQuickItem *chip = ofType(p, "ChoiceChip").value(0);
+        QVERIFY(chip);
+        QVERIFY(shown(chip));
+
+        QQuickItem *firstCell = nullptr;
+        for (QQuickItem *card : shownCards(g)) {
+            if (card->parentItem()->property("index").toInt() == 0)
+                firstCell = card->parentItem();
+        }
+        QVERIFY(firstCell);
+        g->setProperty("contentY", firstCell->y());
+        polishTree(p);
+        const QRectF view = g->mapRectToScene(QRectF(0, 0, g->width(), g->height()));
+        bool nextRowShows = false;
+        for (QQuickItem *card : shownCards(g)) {
+            const int index = card->parentItem()->property("index").toInt();
+            const QRectF r = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            if (index < columns)
+                QVERIFY2(view.contains(r), qPrintable(QString::number(index)));
+            else if (index < 2 * columns && r.intersected(view).height() > card->height() / 4)
+                nextRowShows = true;
+        }
+        QVERIFY(nextRowShows);
+        const QRectF chipRect = chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height()));
+        QVERIFY(chipRect.bottom() <= view.top());
+    }
+
     // A next page adds cells after the last: the cards already made are the same items, with the
     // same titles, and nothing above moves.
     void nextPageKeepsTheCardsOnScreen()
@@ -276,7 +321,7 @@ private slots:
         QQuickItem *g = grid(p);
         auto *browse = p->findChild<BrowseController *>();
         QVERIFY(g && browse);
-        QVERIFY(QTest::qWaitFor([&] { return g->isVisible(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
         polishTree(p);
         QCOMPARE(browse->items()->count(), 24);
 
@@ -312,7 +357,7 @@ private slots:
         QQuickItem *g = grid(p);
         auto *browse = p->findChild<BrowseController *>();
         QVERIFY(g && browse);
-        QVERIFY(QTest::qWaitFor([&] { return g->isVisible(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
         polishTree(p);
         const qreal top = g->property("originY").toReal() - g->property("topMargin").toReal();
         g->setProperty("contentY", 1200);
@@ -320,13 +365,13 @@ private slots:
         QCOMPARE(g->property("contentY").toReal(), 1200.0);
 
         browse->choose(u"turi"_s, u"2"_s);
-        QVERIFY(QTest::qWaitFor([&] { return g->isVisible(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
         polishTree(p);
         QCOMPARE(g->property("contentY").toReal(), top);
 
         g->setProperty("contentY", 900);
         browse->refresh();
-        QVERIFY(QTest::qWaitFor([&] { return !browse->loading() && g->isVisible(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return !browse->loading() && showsCards(g); }, kWaitMs));
         polishTree(p);
         QCOMPARE(g->property("contentY").toReal(), top);
     }

@@ -299,6 +299,46 @@ private slots:
         QTRY_COMPARE(focused(), QStringLiteral("near"));
     }
 
+    void focusLeavesAHiddenCardForOneBesideIt_data()
+    {
+        QTest::addColumn<int>("countAfter");
+        QTest::newRow("cell hidden") << 12;
+        QTest::newRow("cell hidden, then more titles") << 16;
+    }
+
+    // A grid hides the cell of the focused card (as it does putting a cell back in its pool)
+    // and, when titles arrive, hands its focus to its current cell, which is no control: the
+    // focus goes to a card beside the hidden one all the same.
+    void focusLeavesAHiddenCardForOneBesideIt()
+    {
+        QFETCH(int, countAfter);
+        QQuickItem *root = load("GridCurrent.qml");
+        QVERIFY(root);
+        focusOn(QStringLiteral("card5"));
+        root->setProperty("hiddenCell", 5);
+        root->setProperty("count", countAfter);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QString now = focused();
+        QVERIFY2(now.startsWith(QLatin1String("card")) && now != QLatin1String("card5"),
+            qPrintable("on " + now));
+    }
+
+    // A screen shown in place of one where no control held the focus yet: the focus is not put
+    // on whatever control lies nearest the window's corner, and Tab starts at the first control.
+    void tabStartsAtTheFirstControlOfAScreenShownInstead()
+    {
+        QQuickItem *root = load("Screens.qml");
+        QVERIFY(root);
+        focusOn(QStringLiteral("screen0"));
+        root->setProperty("shown", 1);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(focused() != QLatin1String("corner1"), qPrintable(focused()));
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("start1"));
+    }
+
     void focusedLookFollowsKeysOnly_data()
     {
         QTest::addColumn<QString>("input");
@@ -413,6 +453,25 @@ private slots:
                 QVERIFY2(focused() == name, qPrintable("on " + focused() + ", expected " + name));
                 QVERIFY2(wholeOnScreen(m_view->activeFocusItem()), qPrintable(name));
             }
+        }
+    }
+
+    // A grid whose cells are taller than itself reuses its delegates while Tab makes the next
+    // one: the walk still goes card by card, never back to the grid's start.
+    void tabWalksAGridInOrder()
+    {
+        QVERIFY(load("TabGrid.qml"));
+        focusOn("first");
+        for (int i = 0; i < 30; ++i) {
+            press(Qt::Key_Tab);
+            const QString name = QStringLiteral("card%1").arg(i);
+            QVERIFY2(focused() == name, qPrintable("on " + focused() + ", expected " + name));
+            QVERIFY2(wholeOnScreen(m_view->activeFocusItem()), qPrintable(name));
+        }
+        for (int i = 28; i >= 0; --i) {
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+            const QString name = QStringLiteral("card%1").arg(i);
+            QVERIFY2(focused() == name, qPrintable("on " + focused() + ", expected " + name));
         }
     }
 

@@ -51,8 +51,6 @@ GridView {
             width: grid.cardWidth
             movie: cell.movie
             onClicked: grid.open(cell.movie)
-            // A card reached with the keyboard is scrolled into view.
-            onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(cell.index, GridView.Contain)
         }
     }
 }

@@ -21,7 +21,11 @@ ThemeData ThemeData::build(bool isTv)
     t.displayLarge = s(46, 800, 1.5, {}, -0.5);
     t.displayMedium = s(36, 800, 1.5);
     t.displaySmall = s(24, 700, 1.55);
-    t.labelSmall = s(11.5, 400, 1.45, QColor::fromRgba(Palette::textMuted));
+    // Captions (a figure's word, a filter group's name) and the figures themselves are read from
+    // the sofa on a TV: scaling alone leaves them among the smallest texts on the screen.
+    t.labelSmall = isTv ? s(15, 500, 1.45, QColor::fromRgba(Palette::textMuted))
+                        : s(11.5, 400, 1.45, QColor::fromRgba(Palette::textMuted));
+    t.figure = s(isTv ? 26 : 17, 800, 1.2);
     t.titleLarge = s(19, 700, 1.55);
     t.titleMedium = s(15.5, 600, 1.55);
     t.snackBar = TextStyle(13.5, 400, 1.0, text);

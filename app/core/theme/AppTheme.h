@@ -62,6 +62,7 @@ struct ThemeData {
     TextStyle bodyLarge, bodyMedium, bodySmall;
     TextStyle displayLarge, displayMedium, displaySmall;
     TextStyle labelSmall, titleLarge, titleMedium;
+    TextStyle figure; // a count shown large, over its caption
     TextStyle snackBar; // never scaled
     QPalette palette;
 
@@ -122,6 +123,7 @@ class AppTheme : public QObject {
     Q_PROPERTY(velmo::TextStyle displayMedium READ displayMedium CONSTANT)
     Q_PROPERTY(velmo::TextStyle displaySmall READ displaySmall CONSTANT)
     Q_PROPERTY(velmo::TextStyle labelSmall READ labelSmall CONSTANT)
+    Q_PROPERTY(velmo::TextStyle figure READ figure CONSTANT)
     Q_PROPERTY(velmo::TextStyle titleLarge READ titleLarge CONSTANT)
     Q_PROPERTY(velmo::TextStyle titleMedium READ titleMedium CONSTANT)
     Q_PROPERTY(velmo::TextStyle snackBar READ snackBar CONSTANT)
@@ -190,6 +192,7 @@ public:
     TextStyle displayMedium() const { return m_theme.displayMedium; }
     TextStyle displaySmall() const { return m_theme.displaySmall; }
     TextStyle labelSmall() const { return m_theme.labelSmall; }
+    TextStyle figure() const { return m_theme.figure; }
     TextStyle titleLarge() const { return m_theme.titleLarge; }
     TextStyle titleMedium() const { return m_theme.titleMedium; }
     TextStyle snackBar() const { return m_theme.snackBar; }

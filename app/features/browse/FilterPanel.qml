@@ -2,10 +2,10 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Velmo
 
-// The filter groups, one under the other in a short list of its own: each group's name and a
-// sideways strip of its values. The chosen value is marked; choosing one reports the group's query
-// key and the value's id. While more groups lie below, the lower edge fades out.
-Item {
+// The filter groups, one under the other: each group's name and a sideways strip of its values.
+// The chosen value is marked; choosing one reports the group's query key and the value's id. All
+// groups show at their full height; the page around them scrolls them away.
+Column {
     id: panel
 
     // Each: {name, key (the query key), items: [{id, name}]}.
@@ -18,24 +18,17 @@ Item {
 
     readonly property real stripHeight: tv ? 42 : 34
 
-    height: tv ? 176 : 156
+    spacing: 10
+    Accessible.role: Accessible.List
+    Accessible.name: "سۈزگۈچ"
 
-    ListView {
-        id: list
-
-        anchors.fill: parent
+    Repeater {
         model: panel.groups
-        spacing: 10
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        Accessible.role: Accessible.List
-        Accessible.name: "سۈزگۈچ"
 
         delegate: Column {
             id: group
 
             required property var modelData
-            required property int index
             readonly property string key: modelData.key
 
             width: panel.width
@@ -65,7 +58,6 @@ Item {
 
                 delegate: ChoiceChip {
                     required property var modelData
-                    required property int index
                     readonly property string value: String(modelData.id)
 
                     y: (strip.height - height) / 2
@@ -74,26 +66,8 @@ Item {
                     label: modelData.name
                     selected: panel.selectedKey === group.key && panel.selectedValue === value
                     onClicked: panel.choose(group.key, value)
-                    // A chip reached with the keyboard is scrolled into view, its strip and the panel.
-                    onActiveFocusChanged: {
-                        if (!activeFocus)
-                            return
-                        strip.positionViewAtIndex(index, ListView.Contain)
-                        list.positionViewAtIndex(group.index, ListView.Contain)
-                    }
                 }
             }
-        }
-    }
-
-    Rectangle {
-        anchors.bottom: parent.bottom
-        width: parent.width
-        height: 22
-        visible: !list.atYEnd
-        gradient: Gradient {
-            GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: AppTheme.background }
         }
     }
 }

@@ -80,7 +80,7 @@ Item {
         anchors.rightMargin: 18
         anchors.verticalCenter: parent.verticalCenter
         spacing: 22
-        MineStat { count: card.favoriteCount; label: "ياقتۇرغانلار"; tv: card.tv }
-        MineStat { count: card.historyCount; label: "كۆرگەنلەر"; tv: card.tv }
+        MineStat { count: card.favoriteCount; label: "ياقتۇرغانلار" }
+        MineStat { count: card.historyCount; label: "كۆرگەنلەر" }
     }
 }

@@ -7,7 +7,6 @@ Column {
 
     property int count
     property string label
-    property bool tv: false
 
     spacing: 2
     Accessible.role: Accessible.StaticText
@@ -16,15 +15,14 @@ Column {
     Ltr {
         anchors.right: parent.right
         value: String(stat.count)
-        font: AppTheme.ug(stat.tv ? 22 : 17, 800, false)
+        textStyle: AppTheme.figure
         color: AppTheme.accent
         Accessible.ignored: true
     }
     AppText {
         anchors.right: parent.right
         text: stat.label
-        font: AppTheme.ug(11.5)
-        color: AppTheme.textMuted
+        textStyle: AppTheme.labelSmall
         Accessible.ignored: true
     }
 }

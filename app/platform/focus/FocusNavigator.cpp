@@ -358,14 +358,27 @@ QQuickItem *FocusNavigator::rememberedOn(const QQuickItem *page) const
     return nullptr;
 }
 
-// Qt Quick hands the focus of a control that is hidden, disabled or destroyed to the focus
-// scope around it (or to nobody); anything else taking the focus chose to.
+// Qt Quick hands the focus of a control that is hidden, disabled or destroyed (a delegate put
+// back in its view's pool too) to the focus scope around it (or to nobody); a list or grid
+// that gets it passes it on to its current delegate, which is no control. Anything else taking
+// the focus chose to.
 bool FocusNavigator::isFallback(const QQuickItem *item) const
 {
     if (!item || item == m_window->contentItem())
         return true;
-    for (const QPointer<QQuickItem> &p : m_focusChain) {
-        if (p == item)
+    const auto inChain = [this](const QQuickItem *candidate) {
+        for (const QPointer<QQuickItem> &p : m_focusChain) {
+            if (p == candidate)
+                return true;
+        }
+        return false;
+    };
+    if (inChain(item))
+        return true;
+    if (item->activeFocusOnTab())
+        return false;
+    for (const DelegateSpot &spot : delegateSpots(item)) {
+        if (inChain(spot.view))
             return true;
     }
     return false;
@@ -390,6 +403,11 @@ void FocusNavigator::recover()
                 return;
         }
     }
+    // No control has held the focus yet, so there is no place to stay near (the nearest to the
+    // window's corner would be some card at the far end of a screen just shown); the keys start
+    // from the first control instead.
+    if (m_controlRect.isEmpty())
+        return;
     recoverNear(m_controlRect);
 }
 

@@ -43,7 +43,13 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     label: modelData
                     selected: shell.index === index
-                    onClicked: shell.index = index
+                    onClicked: {
+                        shell.index = index
+                        // Chosen with the pointer: the screen shown takes the focus, so that Tab
+                        // starts at its first control. Chosen with a key, the tab keeps it.
+                        if (!activeFocus)
+                            screens.children[index].forceActiveFocus()
+                    }
                 }
             }
         }
@@ -69,7 +75,7 @@ Rectangle {
     }
 
     Item {
-        id: content
+        id: screens
 
         anchors.top: topBar.bottom
         anchors.bottom: parent.bottom
