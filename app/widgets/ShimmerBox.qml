@@ -20,6 +20,7 @@ ShaderEffect {
 
     implicitWidth: parent ? parent.width : 0
     implicitHeight: parent ? parent.height : 0
+    vertexShader: "qrc:/velmo/widgets/shaders/shimmer.vert.qsb"
     fragmentShader: "qrc:/velmo/widgets/shaders/shimmer.frag.qsb"
 
     property bool joined: false

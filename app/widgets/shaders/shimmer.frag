@@ -1,9 +1,11 @@
 #version 440
-// A placeholder's rounded box with a bright band across it. The band runs along an axis from
-// (1.3 phase, 0.25) to (1.3 phase + 0.4, 0.8) of the box: base colour before 15 % and after 85 % of
-// the axis, the band's colour at its middle.
+// A placeholder's rounded box with a bright band across it: the base colour before 15 % and after
+// 85 % of the band's axis, the band's colour at its middle.
 
-layout(location = 0) in vec2 qt_TexCoord0;
+layout(location = 0) in vec2 centred;
+layout(location = 1) in vec2 inner;
+layout(location = 2) in float cornerRadius;
+layout(location = 3) in float along;
 layout(location = 0) out vec4 fragColor;
 
 layout(std140, binding = 0) uniform buf {
@@ -18,16 +20,13 @@ layout(std140, binding = 0) uniform buf {
 
 void main()
 {
-    vec2 p = qt_TexCoord0 * itemSize;
-    vec2 halfSize = itemSize * 0.5;
-    float r = min(radius, min(halfSize.x, halfSize.y));
-    vec2 q = abs(p - halfSize) - (halfSize - vec2(r));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float coverage = clamp(0.5 - d, 0.0, 1.0);
-
-    vec2 from = vec2(1.3 * phase, 0.25) * itemSize;
-    vec2 axis = vec2(0.4, 0.55) * itemSize;
-    float s = dot(p - from, axis) / max(dot(axis, axis), 1.0);
-    float k = clamp(1.0 - abs(s - 0.5) / 0.35, 0.0, 1.0);
-    fragColor = mix(base, band, k) * coverage * qt_Opacity;
+    float k = clamp(1.0 - abs(along - 0.5) * (1.0 / 0.35), 0.0, 1.0);
+    vec4 colour = mix(base, band, k) * qt_Opacity;
+    vec2 q = abs(centred) - inner;
+    // Only the pixels near a corner or an edge need the distance to the outline.
+    if (max(q.x, q.y) > -0.5) {
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - cornerRadius;
+        colour *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    fragColor = colour;
 }
