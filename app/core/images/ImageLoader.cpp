@@ -256,6 +256,22 @@ QFuture<ImageResult> ImageLoader::load(const QString &url, int width)
     return future;
 }
 
+void ImageLoader::setMemoryBytes(qsizetype bytes)
+{
+    QMutexLocker lock(&m_memoryLock);
+    m_memory.setMaxCost(std::max<qsizetype>(bytes, 0));
+}
+
+qsizetype ImageLoader::memoryBytesFor(QSize pixels)
+{
+    constexpr qsizetype kScreenfuls = 4;
+    constexpr qsizetype kLeast = qsizetype(16) << 20;
+    constexpr qsizetype kMost = qsizetype(96) << 20;
+    const qsizetype screen = qsizetype(std::max(pixels.width(), 0)) * std::max(pixels.height(), 0)
+        * qsizetype(sizeof(QRgb));
+    return std::clamp(kScreenfuls * screen, kLeast, kMost);
+}
+
 bool ImageLoader::isInMemory(const QString &url, int width) const
 {
     QMutexLocker lock(&m_memoryLock);
