@@ -36,4 +36,21 @@ ShaderEffect {
     onAnimatingChanged: follow()
     Component.onCompleted: follow()
     Component.onDestruction: if (joined) ShimmerClock.leave()
+
+    // The software renderer draws no shaders: there the band runs across a plain gradient.
+    Loader {
+        anchors.fill: parent
+        active: box.GraphicsInfo.api === GraphicsInfo.Software
+        // Loader makes its item in a context of its own, which a bound component refuses (Qt 6.4).
+        // qmllint disable unqualified
+        sourceComponent: Rectangle {
+            radius: box.radius
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 1.3 * box.phase + 0.06; color: box.base }
+                GradientStop { position: 1.3 * box.phase + 0.2; color: box.band }
+                GradientStop { position: 1.3 * box.phase + 0.34; color: box.base }
+            }
+        }
+    }
 }
