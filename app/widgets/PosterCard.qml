@@ -48,12 +48,16 @@ AppButton {
                 fade: true
                 active: card.pictureWanted
             }
-            // Darkens the lower part so badges and edges read on bright posters.
+            // Darkens the lower part so badges and edges read on bright posters; the clear upper
+            // part is not drawn at all.
             Rectangle {
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 0.45 * parent.height
                 radius: 10
                 gradient: Gradient {
-                    GradientStop { position: 0.55; color: "transparent" }
+                    GradientStop { position: 0.0; color: "transparent" }
                     GradientStop { position: 1.0; color: AppTheme.alpha(AppTheme.black, 0.7) }
                 }
             }
@@ -92,6 +96,7 @@ AppButton {
             // Outline while active.
             Rectangle {
                 anchors.fill: parent
+                visible: card.active || border.color.a > 0
                 radius: 10
                 color: "transparent"
                 border.width: 2

@@ -19,9 +19,9 @@ class ShimmerClock : public QObject {
 
 public:
     static constexpr int kSweepMs = 1400;
-    // About 15 steps a second: smooth enough for a loading hint, and every frame is a full
-    // redraw, which software rendering pays for in full.
-    static constexpr int kTickMs = 66;
+    // About 12 steps a second: smooth enough for a loading hint, and every frame is a full
+    // redraw, which software rendering pays for in full whatever the number of placeholders.
+    static constexpr int kTickMs = 80;
 
     explicit ShimmerClock(QObject *parent = nullptr);
 

@@ -14,13 +14,13 @@
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace velmo {
 
@@ -115,21 +115,29 @@ ImageResult decodeAndStore(QByteArray bytes, int width, qint64 maxPixels, const 
         return decoded.result;
 
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
+    // Written beside its place and renamed into it, so a reader never meets half a file; not
+    // flushed to the disk, which a cache does not need and which costs every picture a sync. A
+    // copy cut short by a crash fails to decode and is fetched again.
+    const QString part = path + QStringLiteral(".part");
+    QFile file(part);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const bool keepOriginal
             = !decoded.reduced && (decoded.format == "jpeg" || decoded.format == "png");
+        bool written = false;
         if (keepOriginal) {
-            file.write(bytes);
+            written = file.write(bytes) == bytes.size();
         } else {
             const bool alpha = decoded.result.image.hasAlphaChannel();
             QImageWriter writer(&file, alpha ? "png" : "jpeg");
             if (!alpha)
                 writer.setQuality(88);
-            if (!writer.write(decoded.result.image))
-                file.cancelWriting();
+            written = writer.write(decoded.result.image);
         }
-        file.commit(); // a failed write only costs a later download
+        file.close();
+        written = written && file.error() == QFileDevice::NoError;
+        // A failed write only costs a later download.
+        if (!written || std::rename(QFile::encodeName(part), QFile::encodeName(path)) != 0)
+            QFile::remove(part);
     }
     return decoded.result;
 }
@@ -254,6 +262,22 @@ QFuture<ImageResult> ImageLoader::load(const QString &url, int width)
             Qt::QueuedConnection);
     }
     return future;
+}
+
+void ImageLoader::setMemoryBytes(qsizetype bytes)
+{
+    QMutexLocker lock(&m_memoryLock);
+    m_memory.setMaxCost(std::max<qsizetype>(bytes, 0));
+}
+
+qsizetype ImageLoader::memoryBytesFor(QSize pixels)
+{
+    constexpr qsizetype kScreenfuls = 4;
+    constexpr qsizetype kLeast = qsizetype(16) << 20;
+    constexpr qsizetype kMost = qsizetype(96) << 20;
+    const qsizetype screen = qsizetype(std::max(pixels.width(), 0)) * std::max(pixels.height(), 0)
+        * qsizetype(sizeof(QRgb));
+    return std::clamp(kScreenfuls * screen, kLeast, kMost);
 }
 
 bool ImageLoader::isInMemory(const QString &url, int width) const

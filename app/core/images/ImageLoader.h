@@ -77,6 +77,12 @@ public:
     // the caller has lost interest, which drops a download that has not started yet.
     QFuture<ImageResult> load(const QString &url, int width);
 
+    // Bounds the decoded pictures kept in memory; the least recently used go first.
+    void setMemoryBytes(qsizetype bytes);
+    // A memory bound that fits a screen of `pixels`: a few screenfuls of pictures, enough to come
+    // back to what was just shown without decoding it again.
+    static qsizetype memoryBytesFor(QSize pixels);
+
     bool isInMemory(const QString &url, int width) const;
     QImage fromMemory(const QString &url, int width) const; // null when not in memory
 

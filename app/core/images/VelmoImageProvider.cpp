@@ -4,12 +4,14 @@
 #include "core/logging/Logging.h"
 
 #include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickImageResponse>
 #include <QQuickTextureFactory>
+#include <QScreen>
 #include <QUrl>
 
 namespace velmo {
@@ -188,8 +190,17 @@ QQuickImageResponse *VelmoImageProvider::requestImageResponse(const QString &id,
 void installImageProvider(QQmlEngine &engine, ImageLoader *loader)
 {
     // Creating the loader here keeps it on the UI thread.
-    engine.addImageProvider(QLatin1String(VelmoImageProvider::providerId),
-        new VelmoImageProvider(loader ? loader : &ImageLoader::instance()));
+    if (!loader) {
+        loader = &ImageLoader::instance();
+        // Pictures are decoded at the size they are shown at, so the screen bounds what is worth
+        // keeping; the scene graph holds its own copy of what is on screen.
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QSizeF pixels = QSizeF(screen->size()) * screen->devicePixelRatio();
+            loader->setMemoryBytes(ImageLoader::memoryBytesFor(pixels.toSize()));
+        }
+    }
+    engine.addImageProvider(
+        QLatin1String(VelmoImageProvider::providerId), new VelmoImageProvider(loader));
 }
 
 } // namespace velmo
