@@ -844,6 +844,15 @@ void TestModels::jsonText_data()
     QTest::newRow("unknown escapes stand for their character")
         << QByteArray(R"({"name":"\x\]"})") << "name"
         << "x]";
+    // QJsonDocument drops a byte order mark opening a plain string, and keeps every one in a
+    // string with escapes.
+    const QByteArray bom("\xEF\xBB\xBF");
+    QTest::newRow("byte order mark opening a plain string")
+        << QByteArray("{\"name\":\"" + bom + "a" + bom + "\"}") << "name" << u"a\uFEFF"_s;
+    QTest::newRow("byte order marks after an unknown escape")
+        << QByteArray("{\"name\":\"\\d" + bom + bom + "a\"}") << "name" << u"d\uFEFF\uFEFFa"_s;
+    QTest::newRow("byte order mark opening a string with an escape")
+        << QByteArray("{\"name\":\"" + bom + "a\\n\"}") << "name" << u"\uFEFFa\n"_s;
     QTest::newRow("backslash before a raw control character")
         << QByteArray("{\"name\":\"a\\\tb\"}") << "name" << u"a\tb"_s;
     QTest::newRow("backslash before a letter beyond ASCII")

@@ -48,6 +48,12 @@ bool unescape(const char *p, QString *out)
 {
     const char *run = p;
     const auto flush = [&] {
+        // QString::fromUtf8 drops a byte order mark that opens its input; QJsonDocument keeps
+        // every one in a string with escapes.
+        while (p - run >= 3 && std::memcmp(run, "\xEF\xBB\xBF", 3) == 0) {
+            out->append(QChar(0xFEFF));
+            run += 3;
+        }
         if (p > run)
             out->append(QString::fromUtf8(run, p - run));
     };
