@@ -24,9 +24,6 @@ supp="$root/tests/sanitizers"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-# Left out for now: test_host. At exit LeakSanitizer still finds the splash picture's two
-# scaled copies and the software scene graph's textures made from them (about 15 MB, all
-# indirect); where Qt keeps them has not been traced yet. Its ASan/UBSan checks run clean.
-(cd "$sanitized" && ctest --output-on-failure --timeout 1800 -E '^test_host$' "$@")
+(cd "$sanitized" && ctest --output-on-failure --timeout 1800 "$@")
 
 "$root/scripts/fuzz.sh"
