@@ -2,8 +2,10 @@
 // reports once, and that a closed splash never reports.
 #include "AppTestSupport.h"
 #include "features/splash/SplashController.h"
+#include "features/splash/SplashPictures.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -73,6 +75,51 @@ private slots:
         // Nothing more: neither the limit nor the answer reports a second time.
         QTest::qWait(timings.limitMs + 100);
         QCOMPARE(events, (QStringList { u"loading"_s, u"done"_s }));
+    }
+
+    void minimumCountsFromTheAppStart()
+    {
+        // A splash made late in a slow start is not held the whole minimum again.
+        SplashController::Timings timings;
+        timings.minimumMs = 3000;
+        timings.startedMsAgo = 2950;
+        ApiRig rig;
+        rig.service.answer(u"/api/home"_s, feed(3, 30));
+        SplashController c(timings, nullptr);
+        QSignalSpy done(&c, &SplashController::done);
+        QVERIFY(done.wait(1500));
+    }
+
+    void picturesCoverTheWindow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("landscape, same shape")
+            << u"splash_h.jpg"_s << QSize(1280, 720) << QSize(1280, 720);
+        QTest::newRow("portrait, cropped at the sides")
+            << u"splash_v.jpg"_s << QSize(412, 915) << QSize(514, 915);
+        QTest::newRow("never enlarged")
+            << u"splash_h.jpg"_s << QSize(2560, 1440) << QSize(1920, 1080);
+        QTest::newRow("no size: as it is") << u"loading_v.jpg"_s << QSize() << QSize(1080, 1920);
+        QTest::newRow("unknown file") << u"other.jpg"_s << QSize(1280, 720) << QSize(0, 0);
+        QTest::newRow("outside the pictures")
+            << u"../brand/splash_h.jpg"_s << QSize(1280, 720) << QSize(0, 0);
+    }
+    void picturesCoverTheWindow()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, window);
+        QFETCH(QSize, expected);
+        SplashPictures fresh;
+        SplashPictures prepared;
+        prepared.prepare(file, window);
+        for (SplashPictures *provider : { &fresh, &prepared, &prepared }) {
+            QSize size;
+            const QImage image = provider->requestImage(file, &size, window);
+            QCOMPARE(image.size(), expected);
+            QCOMPARE(size, expected);
+        }
     }
 
     void splashDeletedBeforeDoneNeverReports_data()

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "core/images/VelmoImageProvider.h"
 #include "features/home/HomeController.h"
+#include "features/splash/SplashPictures.h"
 #include "platform/device/AppPlatform.h"
 #include "widgets/ShimmerClock.h"
 
@@ -70,6 +71,7 @@ class TestStartupIdle : public QObject {
         auto v = std::make_unique<QQuickView>();
         v->engine()->addImportPath(u"qrc:/qt/qml"_s);
         installImageProvider(*v->engine());
+        SplashPictures::install(*v->engine());
         v->setResizeMode(QQuickView::SizeRootObjectToView);
         v->resize(1280, 720);
         v->setSource(QUrl(source));

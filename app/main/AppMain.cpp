@@ -5,6 +5,7 @@
 #include "core/images/VelmoImageProvider.h"
 #include "core/store/Store.h"
 #include "core/theme/AppTheme.h"
+#include "features/splash/SplashPictures.h"
 #include "main/AllocatorLimits.h"
 #include "main/StartupGuard.h"
 #include "main/StartupTrace.h"
@@ -17,6 +18,7 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 
 #include <clocale>
 #include <stdexcept>
@@ -52,6 +54,9 @@ QSize windowSizeSetting(const QByteArray &value)
     return QSize(w, h);
 }
 
+// The window's size unless VELMO_WINDOW_SIZE chooses another.
+constexpr QSize kWindowSize(1280, 720);
+
 QCoro::Task<> requestPortraitOrientation()
 {
     // Desktop window systems offer no orientation lock; phones and TVs get theirs from the
@@ -81,6 +86,11 @@ void applyLocale(QQmlEngine &engine)
 
 QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
 {
+    const QSize chosenSize = windowSizeSetting(qgetenv("VELMO_WINDOW_SIZE"));
+    const QSize windowSize = chosenSize.isValid() ? chosenSize : kWindowSize;
+    // The splash's picture decodes on a worker while the root view loads.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    SplashPictures::install(engine, screen ? windowSize * screen->devicePixelRatio() : windowSize);
     // Only what the splash needs comes before its first frame: the store loads on its own thread
     // meanwhile, and the shell waits for it (see Boot.qml).
     Store::instance().init();
@@ -99,12 +109,11 @@ QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
     routeEngineWarnings(engine);
     // Set before the window first shows, so the first frame already has the chosen shape; the
     // window's minimum size gives way to a smaller chosen size.
-    QVariantMap initialProperties;
-    if (const QSize size = windowSizeSetting(qgetenv("VELMO_WINDOW_SIZE")); size.isValid()) {
-        initialProperties = { { QStringLiteral("width"), size.width() },
-            { QStringLiteral("height"), size.height() },
-            { QStringLiteral("minimumWidth"), qMin(size.width(), 720) },
-            { QStringLiteral("minimumHeight"), qMin(size.height(), 480) } };
+    QVariantMap initialProperties { { QStringLiteral("width"), windowSize.width() },
+        { QStringLiteral("height"), windowSize.height() } };
+    if (chosenSize.isValid()) {
+        initialProperties.insert(QStringLiteral("minimumWidth"), qMin(chosenSize.width(), 720));
+        initialProperties.insert(QStringLiteral("minimumHeight"), qMin(chosenSize.height(), 480));
     }
     startupTrace::mark("root view loading");
     auto window = createRootWindow(engine, initialProperties);

@@ -9,8 +9,19 @@
 
 namespace velmo {
 
+namespace {
+
+SplashController::Timings fromAppStart()
+{
+    SplashController::Timings timings;
+    timings.startedMsAgo = qMax(qint64(0), qint64(startupTrace::sinceProcessStart()));
+    return timings;
+}
+
+} // namespace
+
 SplashController::SplashController(QObject *parent)
-    : SplashController(Timings {}, parent)
+    : SplashController(fromAppStart(), parent)
 {
 }
 
@@ -44,6 +55,7 @@ void SplashController::start()
     [](QPointer<SplashController> self) -> QCoro::Task<> {
         try {
             co_await Api::instance().home();
+            startupTrace::mark("home feed warmed");
         } catch (...) {
             // The home screen asks again and shows the failure itself.
             qCDebug(lcScreens) << "splash: home feed not warmed:"
@@ -60,7 +72,7 @@ void SplashController::proceed()
         return;
     m_proceeded = true;
     m_limit.stop();
-    const qint64 elapsed = m_clock.elapsed();
+    const qint64 elapsed = m_timings.startedMsAgo + m_clock.elapsed();
     const int rest = elapsed < m_timings.minimumMs ? int(m_timings.minimumMs - elapsed) : 0;
     QTimer::singleShot(rest, this, [this] {
         startupTrace::mark("splash done");

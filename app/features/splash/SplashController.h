@@ -7,8 +7,9 @@
 
 namespace velmo {
 
-// Splash timing: warms the home feed for at most 4 s, stays at least 1.3 s, and switches the
-// portrait picture at 900 ms. Reports done once, and never after it is gone.
+// Splash timing: warms the home feed for at most 4 s, holds the shell back until at least 1.3 s
+// after the app's start, and switches the portrait picture at 900 ms. Reports done once, and never
+// after it is gone.
 class SplashController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +20,9 @@ public:
         int loadingFlagMs = 900;
         int minimumMs = 1300;
         int limitMs = 4000;
+        // Time the app had already run when the splash was made. The minimum counts from the
+        // app's start, so the time spent bringing up the window is not added on top of it.
+        qint64 startedMsAgo = 0;
     };
 
     explicit SplashController(QObject *parent = nullptr);

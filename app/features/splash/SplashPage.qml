@@ -9,9 +9,9 @@ Rectangle {
     signal done()
 
     readonly property bool landscape: splash.isLandscape(width, height)
-    readonly property string picture: landscape ? "qrc:/assets/brand/splash_h.jpg"
-                                    : splash.loading ? "qrc:/assets/brand/loading_v.jpg"
-                                    : "qrc:/assets/brand/splash_v.jpg"
+    readonly property string picture: landscape ? "image://splash/splash_h.jpg"
+                                    : splash.loading ? "image://splash/loading_v.jpg"
+                                    : "image://splash/splash_v.jpg"
 
     color: AppTheme.background
 
