@@ -51,17 +51,14 @@ Item {
         function onDone() { boot.done = true }
     }
 
-    // Over everything, the splash included.
+    // Over everything, the splash included. By its file, so that its controls are compiled only
+    // after the splash's first frame; the loader takes the bar's size.
     Loader {
-        anchors.fill: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 96
         active: startup.drawn
         asynchronous: true
-        sourceComponent: Item {
-            StoreNoticeBar {
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 96
-            }
-        }
+        source: "StoreNoticeBar.qml"
     }
 }

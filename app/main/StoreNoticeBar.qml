@@ -10,7 +10,8 @@ Rectangle {
     visible: opacity > 0
     opacity: notice.shown ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
-    width: Math.min(parent ? parent.width - 32 : 560, 560)
+    // The window's, not the parent's: the loader that holds the bar takes the bar's size.
+    width: Math.min(Window.width > 0 ? Window.width - 32 : 560, 560)
     height: row.implicitHeight + 24
     radius: 12
     color: AppTheme.raised
