@@ -74,8 +74,9 @@ int main(int argc, char *argv[])
 
     QList<double> emptyFirst, appFirst, appHome;
     QList<double> appTraceFirst;
-    // Home feed on screen after the splash's minimum time, from the application's own trace.
-    QList<double> afterMinimum;
+    // From the splash's end to the home feed on screen: the swap's own cost, from the application's
+    // own trace.
+    QList<double> afterSplash;
     for (int run = 0; run < runs; ++run) {
         {
             bench::ChildProcess empty(emptyProgram, QProcessEnvironment::systemEnvironment());
@@ -84,20 +85,20 @@ int main(int argc, char *argv[])
         bench::ChildProcess velmo(appProgram, appEnvironment(home, origin, false));
         appFirst.append(velmo.waitFor("first frame", 10000));
         appHome.append(velmo.waitFor("home feed on screen", 10000));
-        double splashCreated = -1;
+        double splashDone = -1;
         double homeShown = -1;
         for (const auto &line : velmo.lines()) {
             const qsizetype plus = line.text.indexOf('+');
             const double at = line.text.mid(plus + 1).split(' ').value(0).toDouble();
             if (line.text.endsWith(" first frame"))
                 appTraceFirst.append(at);
-            else if (line.text.endsWith(" splash created"))
-                splashCreated = at;
+            else if (line.text.endsWith(" splash done"))
+                splashDone = at;
             else if (line.text.endsWith(" home feed on screen"))
                 homeShown = at;
         }
-        if (splashCreated >= 0 && homeShown >= 0)
-            afterMinimum.append(homeShown - splashCreated - kSplashMinimumMs);
+        if (splashDone >= 0 && homeShown >= 0)
+            afterSplash.append(homeShown - splashDone);
         std::printf("run %d: first frame: empty window %.0f ms, application %.0f ms; home feed "
                     "%.0f ms\n",
             run + 1, emptyFirst.last(), appFirst.last(), appHome.last());
@@ -177,8 +178,7 @@ int main(int argc, char *argv[])
     std::printf("first frame, application:  %s ms (its own trace: %s ms)\n",
         qPrintable(bench::list(appFirst)), qPrintable(bench::list(appTraceFirst)));
     std::printf("home feed on screen:       %s ms\n", qPrintable(bench::list(appHome)));
-    std::printf(
-        "home feed after the splash minimum: %s ms\n", qPrintable(bench::list(afterMinimum)));
+    std::printf("home feed after the splash's end: %s ms\n", qPrintable(bench::list(afterSplash)));
     std::printf("= start -> first frame: %.0f ms | floor (empty Qt Quick OpenGL window) %.0f ms | "
                 "ratio %s | target <= 1.2\n",
         first, emptyMedian, qPrintable(ratio(first, emptyMedian)));
@@ -193,8 +193,8 @@ int main(int argc, char *argv[])
                 "minimum) %d ms | ratio %s | target <= %d ms\n",
         homeMedian, kSplashMinimumMs, qPrintable(ratio(homeMedian, kSplashMinimumMs)),
         kSplashMinimumMs + 150);
-    std::printf("= splash minimum over -> home feed on screen (stored snapshot): %.0f ms | target "
-                "<= 150 ms\n",
-        afterMinimum.isEmpty() ? -1.0 : bench::median(afterMinimum));
+    std::printf("= splash over -> home feed on screen (stored snapshot): %.0f ms | target <= 150 "
+                "ms\n",
+        afterSplash.isEmpty() ? -1.0 : bench::median(afterSplash));
     return 0;
 }
