@@ -16,7 +16,6 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -71,7 +70,9 @@ void prepareProcess()
     limitAllocatorRetention();
     // The video item renders through OpenGL; the scene graph must use it too.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The controls' style by its setting rather than by QQuickStyle, so that the controls'
+    // libraries load with their first use, after the splash is on screen, not with this one.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QCoreApplication::setApplicationName(QStringLiteral("velmo88"));
     QCoreApplication::setOrganizationName(QString());
     // Lets the desktop match the window with its menu entry and icon.
