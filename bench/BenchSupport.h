@@ -53,6 +53,15 @@ bool waitUntil(Done done, int ms)
     return done();
 }
 
+// Runs the event loop for `ms`, waking for nothing else: a measure of what the application costs
+// must not include a harness that polls.
+inline void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 inline double median(QList<double> values)
 {
     if (values.isEmpty())

@@ -16,6 +16,7 @@
 #include "main/AppMain.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <qcorotask.h>
 
 #include <sys/resource.h>
@@ -91,7 +93,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench: the first page never showed\n");
         return 1;
     }
-    bench::waitUntil([] { return false; }, 1000); // the first posters
+    bench::runFor(1000); // the first posters
 
     // A screenful (or the given step) per frame, up to the end of what is loaded; while the next
     // page is on its way the grid waits at the end, and those idle frames are not counted.
@@ -99,6 +101,7 @@ int main(int argc, char *argv[])
     QElapsedTimer frameClock;
     bool movedLastFrame = false;
     bool done = false;
+    QEventLoop scrolled;
     const auto atEnd = [&] {
         const double maxY = grid->property("contentHeight").toDouble() - grid->height();
         return grid->property("contentY").toDouble() >= maxY - 0.5;
@@ -115,13 +118,15 @@ int main(int argc, char *argv[])
             grid->setProperty("contentY", std::min(y + step, maxY));
         done = !movedLastFrame && controller->page() >= controller->pages()
             && !controller->loadingMore() && atEnd();
+        if (done)
+            scrolled.quit();
         view.update();
     });
     QElapsedTimer scroll;
     scroll.start();
     view.update();
-    while (!done && scroll.elapsed() < 180000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTimer::singleShot(180000, &scrolled, &QEventLoop::quit);
+    scrolled.exec();
     const double cpu = cpuSeconds();
     const double pss = bench::pssMib();
     const qint64 shown = controller->items()->count();

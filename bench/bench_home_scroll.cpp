@@ -57,10 +57,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench: the home feed never showed\n");
         return 1;
     }
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    bench::runFor(2000);
 
     // Scroll down and up at a steady 1200 px/s, as a wheel or a flick would, and time every frame.
     const auto scroll = [&](QQuickItem *flickable) {
@@ -83,8 +80,7 @@ int main(int argc, char *argv[])
         });
         clock.start();
         view.update();
-        while (clock.elapsed() < seconds * 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        bench::runFor(seconds * 1000);
         std::sort(frames.begin(), frames.end());
         return frames;
     };
@@ -139,7 +135,7 @@ Flickable {
     view.rootObject()->setVisible(false);
     list->setParentItem(view.contentItem());
     list->setSize(view.contentItem()->size());
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    bench::runFor(200);
     const QList<double> floor = scroll(list);
     view.close();
     service.terminate();

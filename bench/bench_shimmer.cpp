@@ -74,12 +74,12 @@ int main(int argc, char *argv[])
     QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] { ++frames; });
     const auto measure = [&](int placeholders) {
         root->setProperty("placeholders", placeholders);
-        bench::waitUntil([] { return false; }, 1000);
+        bench::runFor(1000);
         frames = 0;
         const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        bench::waitUntil([] { return false; }, seconds * 1000);
+        bench::runFor(seconds * 1000);
         const double share = (cpuSeconds() - cpu0) / (wall.elapsed() / 1000.0);
         std::printf("shimmer, skeleton and %d placeholders: %.2f of a core, %.0f frames/s\n",
             placeholders, share, frames / (wall.elapsed() / 1000.0));
