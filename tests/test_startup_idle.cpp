@@ -24,6 +24,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// `top` (drawn later) hides whatever part of `under` is inside the window.
+bool covers(const QQuickItem *top, const QQuickItem *under)
+{
+    const QRectF window(QPointF(0, 0), top->window()->size());
+    const QRectF shown = under->mapRectToScene(under->boundingRect()).intersected(window);
+    return top->opacity() == 1.0 && top->mapRectToScene(top->boundingRect()).contains(shown);
+}
+
 std::shared_ptr<const Movie> movie(const QString &id)
 {
     auto m = std::make_shared<Movie>();
@@ -113,13 +121,15 @@ private slots:
             return item && item->isVisible() ? item : nullptr;
         };
         bool openAtShell = false;
-        // The shell stays out of sight until the splash is over.
+        // The shell stays under the splash, closed to input, until the splash is over.
         bool hiddenAtShell = false;
         OnSignal early(boot, "shellReady", [&] {
             openAtShell = Store::instance().isOpen();
             Store::instance().toggleFavorite(*movie(u"early"_s));
-            hiddenAtShell
-                = boot->property("done").toBool() || (found(u"splash"_s) && !found(u"homeFeed"_s));
+            const QQuickItem *splash = found(u"splash"_s);
+            const QQuickItem *feed = found(u"homeFeed"_s);
+            hiddenAtShell = boot->property("done").toBool()
+                || (splash && (!feed || (!feed->isEnabled() && covers(splash, feed))));
         });
         QVERIFY(QTest::qWaitFor([&] { return boot->property("shellReady").toBool(); }, kWaitMs));
         QVERIFY(openAtShell);
@@ -133,6 +143,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !found(u"splash"_s); }, kWaitMs));
         QVERIFY(boot->property("done").toBool());
         QVERIFY(found(u"homeFeed"_s));
+        QVERIFY(found(u"homeFeed"_s)->isEnabled());
         v.reset();
         QTest::qWait(20);
     }

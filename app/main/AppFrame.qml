@@ -7,7 +7,8 @@ import Velmo
 Control {
     id: frame
 
-    // The shell is out of sight until the splash is over.
+    // Until the splash is over the shell is drawn under it, out of sight and closed to input, so
+    // that its pictures, glyphs and shaders are ready when the splash goes.
     property bool shown: false
     signal shellLoaded()
 
@@ -27,7 +28,7 @@ Control {
                 anchors.fill: parent
                 focus: true
                 asynchronous: true
-                visible: frame.shown
+                enabled: frame.shown
                 onLoaded: frame.shellLoaded()
                 source: AppPlatform.isDesktop ? "../shells/desktop_shell/DesktopShell.qml"
                       : AppPlatform.isTv ? "../shells/tv_shell/TvShell.qml"
