@@ -23,7 +23,7 @@ Item {
     // The placeholder fades in once the view is there, rather than popping up.
     property bool shown: false
     Component.onCompleted: shown = true
-    onSourceChanged: instant = source !== "" && ImageCache.isInMemory(url, cacheWidth)
+    onSourceChanged: instant = source !== "" && ImageCache.isInMemory(url, cacheWidth, width, height, radius)
 
     Image {
         id: picture

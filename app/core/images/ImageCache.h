@@ -16,6 +16,7 @@ class ImageLoader;
 //         source: ImageCache.source(url, cacheWidth)   // "" → show the fallback, no request
 //         // true when the picture can be shown at once: skip the placeholder and the fade
 //         readonly property bool ready: ImageCache.isInMemory(url, cacheWidth)
+//         // or, for a picture cut to its box, both with (url, cacheWidth, width, height, radius)
 //     }
 class ImageCache : public QObject {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
     static ImageCache *create(QQmlEngine *, QJSEngine *) { return new ImageCache; }
 
     Q_INVOKABLE bool isInMemory(const QString &url, int width) const;
+    // The same for the picture cut to a box, as `source` with a box names it.
+    Q_INVOKABLE bool isInMemory(
+        const QString &url, int width, qreal boxWidth, qreal boxHeight, qreal radius) const;
     // The "image://velmo/..." source for `url` decoded `width` pixels wide, or "" when the address
     // is blank or not http/https.
     Q_INVOKABLE QString source(const QString &url, int width) const;

@@ -26,9 +26,10 @@ namespace velmo {
 
 namespace {
 
-QString cacheKey(const QString &url, int width)
+// The disk keeps one copy per address and width; memory keeps one per shape too.
+QString cacheKey(const QString &url, int width, const PictureShape &shape = {})
 {
-    return QString::number(std::max(width, 0)) + QLatin1Char('|') + url.trimmed();
+    return QString::number(std::max(width, 0)) + shapeTag(shape) + QLatin1Char('|') + url.trimmed();
 }
 
 QString diskName(const QString &key)
@@ -91,7 +92,7 @@ Decoded decode(QIODevice *device, int width, qint64 maxPixels)
     return out;
 }
 
-ImageResult readFromDisk(const QString &path, int width, qint64 maxPixels)
+ImageResult readFromDisk(const QString &path, int width, qint64 maxPixels, PictureShape shape)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -103,22 +104,26 @@ ImageResult readFromDisk(const QString &path, int width, qint64 maxPixels)
     }
     // Keeps recently used copies the newest, so start-up pruning drops the unused ones.
     file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+    decoded.result.image = shapedPicture(decoded.result.image, shape);
     return decoded.result;
 }
 
-ImageResult decodeAndStore(QByteArray bytes, int width, qint64 maxPixels, const QString &path)
+ImageResult decodeAndStore(
+    QByteArray bytes, int width, qint64 maxPixels, const QString &path, PictureShape shape)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const Decoded decoded = decode(&buffer, width, maxPixels);
+    Decoded decoded = decode(&buffer, width, maxPixels);
     if (!decoded.result.ok())
         return decoded.result;
 
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Written beside its place and renamed into it, so a reader never meets half a file; not
     // flushed to the disk, which a cache does not need and which costs every picture a sync. A
-    // copy cut short by a crash fails to decode and is fetched again.
-    const QString part = path + QStringLiteral(".part");
+    // copy cut short by a crash fails to decode and is fetched again. Two shapes of one picture
+    // may be stored at once, each from its own thread.
+    const QString part
+        = path + QStringLiteral(".%1.part").arg(quintptr(QThread::currentThreadId()), 0, 16);
     QFile file(part);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const bool keepOriginal
@@ -139,6 +144,7 @@ ImageResult decodeAndStore(QByteArray bytes, int width, qint64 maxPixels, const 
         if (!written || std::rename(QFile::encodeName(part), QFile::encodeName(path)) != 0)
             QFile::remove(part);
     }
+    decoded.result.image = shapedPicture(decoded.result.image, shape);
     return decoded.result;
 }
 
@@ -179,6 +185,7 @@ struct ImageLoader::Job {
     QString key;
     QString url;
     int width = 0;
+    PictureShape shape;
     std::vector<std::shared_ptr<QPromise<ImageResult>>> waiters;
 };
 
@@ -236,7 +243,7 @@ bool ImageLoader::isFetchable(const QString &url)
         && !parsed.host().isEmpty();
 }
 
-QFuture<ImageResult> ImageLoader::load(const QString &url, int width)
+QFuture<ImageResult> ImageLoader::load(const QString &url, int width, PictureShape shape)
 {
     if (!isFetchable(url)) {
         qCDebug(lcImages) << "not a web address:" << url;
@@ -244,7 +251,7 @@ QFuture<ImageResult> ImageLoader::load(const QString &url, int width)
             failure(QStringLiteral("Not a web address: \"%1\"").arg(url)));
     }
     width = std::max(width, 0);
-    const QString key = cacheKey(url, width);
+    const QString key = cacheKey(url, width, shape);
     {
         QMutexLocker lock(&m_memoryLock);
         if (const QImage *image = m_memory.object(key))
@@ -254,11 +261,13 @@ QFuture<ImageResult> ImageLoader::load(const QString &url, int width)
     waiter->start();
     QFuture<ImageResult> future = waiter->future();
     if (QThread::currentThread() == thread()) {
-        attach(key, url.trimmed(), width, std::move(waiter));
+        attach(key, url.trimmed(), width, shape, std::move(waiter));
     } else {
         QMetaObject::invokeMethod(
             this,
-            [this, key, url = url.trimmed(), width, waiter] { attach(key, url, width, waiter); },
+            [this, key, url = url.trimmed(), width, shape, waiter] {
+                attach(key, url, width, shape, waiter);
+            },
             Qt::QueuedConnection);
     }
     return future;
@@ -280,20 +289,20 @@ qsizetype ImageLoader::memoryBytesFor(QSize pixels)
     return std::clamp(kScreenfuls * screen, kLeast, kMost);
 }
 
-bool ImageLoader::isInMemory(const QString &url, int width) const
+bool ImageLoader::isInMemory(const QString &url, int width, PictureShape shape) const
 {
     QMutexLocker lock(&m_memoryLock);
-    return m_memory.contains(cacheKey(url, width));
+    return m_memory.contains(cacheKey(url, width, shape));
 }
 
-QImage ImageLoader::fromMemory(const QString &url, int width) const
+QImage ImageLoader::fromMemory(const QString &url, int width, PictureShape shape) const
 {
     QMutexLocker lock(&m_memoryLock);
-    const QImage *image = m_memory.object(cacheKey(url, width));
+    const QImage *image = m_memory.object(cacheKey(url, width, shape));
     return image ? *image : QImage();
 }
 
-void ImageLoader::attach(const QString &key, const QString &url, int width,
+void ImageLoader::attach(const QString &key, const QString &url, int width, PictureShape shape,
     std::shared_ptr<QPromise<ImageResult>> waiter)
 {
     if (Job *running = job(key)) {
@@ -301,7 +310,7 @@ void ImageLoader::attach(const QString &key, const QString &url, int width,
         return;
     }
     // Another job may have filled the memory cache since `load` looked.
-    if (const QImage image = fromMemory(url, width); !image.isNull()) {
+    if (const QImage image = fromMemory(url, width, shape); !image.isNull()) {
         waiter->addResult(ImageResult { image, {} });
         waiter->finish();
         return;
@@ -310,11 +319,12 @@ void ImageLoader::attach(const QString &key, const QString &url, int width,
     created->key = key;
     created->url = url;
     created->width = width;
+    created->shape = shape;
     created->waiters.push_back(std::move(waiter));
     m_jobs.emplace(key, std::move(created));
 
-    const QString path = m_cacheDir + QLatin1Char('/') + diskName(key);
-    whenDone(this, QtConcurrent::run(&m_pool, readFromDisk, path, width, m_limits.maxPixels),
+    const QString path = m_cacheDir + QLatin1Char('/') + diskName(cacheKey(url, width));
+    whenDone(this, QtConcurrent::run(&m_pool, readFromDisk, path, width, m_limits.maxPixels, shape),
         [this, key](const ImageResult &fromDisk) {
             if (fromDisk.ok()) {
                 complete(key, fromDisk);
@@ -376,12 +386,12 @@ void ImageLoader::downloaded(const QString &key, QByteArray bytes)
     Job *done = job(key);
     if (!done)
         return;
-    const QString path = m_cacheDir + QLatin1Char('/') + diskName(key);
+    const QString path = m_cacheDir + QLatin1Char('/') + diskName(cacheKey(done->url, done->width));
     const qsizetype size = bytes.size();
     m_decodeBytes += size;
     whenDone(this,
-        QtConcurrent::run(
-            &m_pool, decodeAndStore, std::move(bytes), done->width, m_limits.maxPixels, path),
+        QtConcurrent::run(&m_pool, decodeAndStore, std::move(bytes), done->width,
+            m_limits.maxPixels, path, done->shape),
         [this, key, size](const ImageResult &result) {
             m_decodeBytes -= size;
             complete(key, result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/TransferPhases.h"
+#include "core/images/PictureShape.h"
 
 #include <QCache>
 #include <QFuture>
@@ -72,10 +73,12 @@ public:
     // True for a trimmed address with an http or https scheme and a host.
     static bool isFetchable(const QString &url);
 
-    // The picture decoded `width` pixels wide (never wider than the source). The future always
+    // The picture decoded `width` pixels wide (never wider than the source) and cut to `shape`.
+    // Memory keeps only the shaped copy, the one a view's texture is made from, so the two share
+    // their pixels; the disk keeps the uncut one for every shape. The future always
     // finishes; it is cancelled only if the loader goes away first. Cancelling it tells the loader
     // the caller has lost interest, which drops a download that has not started yet.
-    QFuture<ImageResult> load(const QString &url, int width);
+    QFuture<ImageResult> load(const QString &url, int width, PictureShape shape = {});
 
     // Bounds the decoded pictures kept in memory; the least recently used go first.
     void setMemoryBytes(qsizetype bytes);
@@ -83,8 +86,9 @@ public:
     // back to what was just shown without decoding it again.
     static qsizetype memoryBytesFor(QSize pixels);
 
-    bool isInMemory(const QString &url, int width) const;
-    QImage fromMemory(const QString &url, int width) const; // null when not in memory
+    bool isInMemory(const QString &url, int width, PictureShape shape = {}) const;
+    // Null when not in memory.
+    QImage fromMemory(const QString &url, int width, PictureShape shape = {}) const;
 
     QString cacheDir() const { return m_cacheDir; }
     // Downloaded bytes handed to the decoders and not yet decoded.
@@ -94,7 +98,7 @@ private:
     struct Job;
 
     Job *job(const QString &key) const;
-    void attach(const QString &key, const QString &url, int width,
+    void attach(const QString &key, const QString &url, int width, PictureShape shape,
         std::shared_ptr<QPromise<ImageResult>> waiter);
     void pump();
     QCoro::Task<> download(QString key, QString url);

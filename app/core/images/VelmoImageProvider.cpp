@@ -5,8 +5,6 @@
 
 #include <QFutureWatcher>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPainterPath>
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickImageResponse>
@@ -18,51 +16,15 @@ namespace velmo {
 
 namespace {
 
-// Cuts the picture to the view's aspect ratio (centred) and rounds its corners, so views need no
-// clipping layer of their own. Runs on the pixmap reader's thread.
-QImage shaped(const QImage &source, const PictureShape &shape)
-{
-    if (source.isNull() || (shape.aspect <= 0 && shape.radius <= 0))
-        return source;
-    QImage image = source;
-    if (shape.aspect > 0) {
-        const double current = double(image.width()) / image.height();
-        QRect crop = image.rect();
-        if (current > shape.aspect) {
-            crop.setWidth(std::max(1, int(image.height() * shape.aspect + 0.5)));
-            crop.moveLeft((image.width() - crop.width()) / 2);
-        } else if (current < shape.aspect) {
-            crop.setHeight(std::max(1, int(image.width() / shape.aspect + 0.5)));
-            crop.moveTop((image.height() - crop.height()) / 2);
-        }
-        if (crop != image.rect())
-            image = image.copy(crop);
-    }
-    if (shape.radius > 0) {
-        QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
-        rounded.fill(Qt::transparent);
-        QPainter painter(&rounded);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        const double r = shape.radius * image.width();
-        path.addRoundedRect(QRectF(rounded.rect()), r, r);
-        painter.setClipPath(path);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = rounded;
-    }
-    return image;
-}
-
 // Lives on the pixmap reader's thread. The watcher is what makes the hand-over from the UI
 // thread safe: once the response is deleted, its watcher no longer receives anything.
 class VelmoImageResponse final : public QQuickImageResponse {
 public:
     VelmoImageResponse(ImageLoader &loader, const QString &url, int width, PictureShape shape)
-        : m_shape(shape)
     {
-        if (QImage image = loader.fromMemory(url, width); !image.isNull()) {
-            m_image = shaped(image, m_shape);
+        // The loader keeps the shaped copy, which the texture factory then shares.
+        if (QImage image = loader.fromMemory(url, width, shape); !image.isNull()) {
+            m_image = image;
             // The reader connects to `finished` only after this constructor returns.
             QMetaObject::invokeMethod(
                 this, [this] { finish(); }, Qt::QueuedConnection);
@@ -72,14 +34,14 @@ public:
             const QFuture<ImageResult> future = m_watcher.future();
             if (future.resultCount() > 0) {
                 const ImageResult result = future.result();
-                m_image = shaped(result.image, m_shape);
+                m_image = result.image;
                 m_error = result.error;
             } else {
                 m_error = QStringLiteral("Loading stopped");
             }
             finish();
         });
-        m_watcher.setFuture(loader.load(url, width));
+        m_watcher.setFuture(loader.load(url, width, shape));
     }
 
     QQuickTextureFactory *textureFactory() const override
@@ -122,7 +84,6 @@ private:
     }
 
     QFutureWatcher<ImageResult> m_watcher;
-    PictureShape m_shape;
     QImage m_image;
     QString m_error;
     bool m_finished = false;
@@ -139,11 +100,7 @@ QString VelmoImageProvider::sourceFor(const QString &url, int width, PictureShap
 {
     if (!ImageLoader::isFetchable(url))
         return {};
-    QString head = QString::number(std::max(width, 0));
-    if (shape.aspect > 0 || shape.radius > 0) {
-        head += QStringLiteral(",%1,%2").arg(QString::number(std::max(shape.aspect, 0.0), 'f', 4),
-            QString::number(std::max(shape.radius, 0.0), 'f', 4));
-    }
+    const QString head = QString::number(std::max(width, 0)) + shapeTag(shape);
     return QStringLiteral("image://%1/%2/%3")
         .arg(QLatin1String(providerId), head,
             QString::fromLatin1(QUrl::toPercentEncoding(url.trimmed())));

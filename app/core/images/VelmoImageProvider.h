@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/images/PictureShape.h"
+
 #include <QQuickAsyncImageProvider>
 #include <QString>
 
@@ -18,13 +20,6 @@ class ImageLoader;
 // '%' survive the trip through QUrl. Build it with `sourceFor`, never by hand.
 //
 // A failed load finishes with an error string, so the item goes to Image.Error.
-// How the delivered picture is cut: to an aspect ratio (width / height, centred; 0 keeps it) and
-// with rounded corners (radius as a fraction of the delivered width; 0 keeps them square).
-struct PictureShape {
-    double aspect = 0;
-    double radius = 0;
-};
-
 class VelmoImageProvider : public QQuickAsyncImageProvider {
 public:
     static constexpr auto providerId = "velmo";
