@@ -30,6 +30,8 @@
 using namespace velmo;
 using stubs::RawServer;
 
+Q_DECLARE_METATYPE(velmo::PictureShape)
+
 namespace {
 
 QByteArray encoded(const QImage &image, const char *format)
@@ -202,6 +204,56 @@ private slots:
         QCOMPARE(fromDisk.result().image.size(), expected);
         QCOMPARE(m_server.requests, 1);
         QVERIFY(second.isInMemory(url, width));
+    }
+
+    // Memory keeps the picture as the view is given it, cut to its box, so the view's texture and
+    // the cache share one set of pixels; the disk keeps the uncut copy that serves every shape.
+    void shapedCopyIsTheOneKept_data()
+    {
+        QTest::addColumn<PictureShape>("shape");
+        QTest::addColumn<QSize>("expected");
+        QTest::addColumn<bool>("transparentCorner");
+        QTest::newRow("plain") << PictureShape {} << QSize(300, 200) << false;
+        QTest::newRow("narrower box crops the sides")
+            << PictureShape { 0.6849, 0 } << QSize(137, 200) << false;
+        QTest::newRow("wider box crops top and bottom")
+            << PictureShape { 3.0, 0 } << QSize(300, 100) << false;
+        QTest::newRow("rounded corners") << PictureShape { 0, 0.1 } << QSize(300, 200) << true;
+        QTest::newRow("both") << PictureShape { 0.6849, 0.0595 } << QSize(137, 200) << true;
+    }
+    void shapedCopyIsTheOneKept()
+    {
+        QFETCH(PictureShape, shape);
+        QFETCH(QSize, expected);
+        QFETCH(bool, transparentCorner);
+        QTemporaryDir dir;
+        const QString url = m_server.url("/big.jpg");
+
+        ImageLoader loader(dir.path());
+        const QFuture<ImageResult> fetched = loader.load(url, 300, shape);
+        QVERIFY(finishes(fetched));
+        const QImage image = fetched.result().image;
+        QCOMPARE(image.size(), expected);
+        QCOMPARE(qAlpha(image.pixel(0, 0)) == 0, transparentCorner);
+        QVERIFY(loader.isInMemory(url, 300, shape));
+        QCOMPARE(loader.isInMemory(url, 300), shape.isPlain());
+        QCOMPARE(loader.fromMemory(url, 300, shape).constBits(), image.constBits());
+        QCOMPARE(ImageCache(&loader).isInMemory(url, 300), shape.isPlain());
+        // A poster's box of 168 x 245.28 with corners of 10 names the last row's shape.
+        QCOMPARE(ImageCache(&loader).isInMemory(url, 300, 168, 1.46 * 168, 10),
+            shapeTag(shape) == shapeTag(PictureShape { 0.6849, 0.0595 }));
+
+        const QStringList files = cachedFiles(dir.path());
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(QImageReader(dir.filePath(files.first())).size(), QSize(300, 200));
+
+        // Another shape of the same picture comes from the disk copy.
+        const PictureShape other { 1.0, 0 };
+        const QFuture<ImageResult> square = loader.load(url, 300, other);
+        QVERIFY(finishes(square));
+        QCOMPARE(square.result().image.size(), QSize(200, 200));
+        QCOMPARE(m_server.requests, 1);
+        QCOMPARE(cachedFiles(dir.path()).size(), 1);
     }
 
     void onlyWebAddressesAreFetched_data()
