@@ -434,6 +434,35 @@ private slots:
 
     // Whatever changed in the store while the page was covered (a detail page over it) or
     // hidden (another tab) shows once it is shown again.
+    // The shell builds its tabs hidden: the catalogue tab loads its first page all the same but
+    // makes its cards only when first shown, and keeps them when hidden again.
+    void hiddenBrowseMakesCardsWhenFirstShown()
+    {
+        m_views->window->resize(1280, 800);
+        QQmlComponent component(m_views->engine.get(),
+            QUrl(QStringLiteral("qrc:/qt/qml/Velmo/features/browse/BrowsePage.qml")));
+        QQuickItem *p = m_views->adopt(component, { { u"visible"_s, false } });
+        QVERIFY(p);
+        p->setSize(QSizeF(1280, 800));
+        auto *browse = p->findChild<BrowseController *>();
+        QVERIFY(browse);
+        QQuickItem *g = grid(p);
+        QVERIFY(g);
+        QVERIFY(QTest::qWaitFor([&] { return browse->total() > 0; }, kWaitMs));
+        polishTree(p);
+        QCOMPARE(g->property("count").toInt(), 0);
+
+        p->setVisible(true);
+        QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
+        const int made = g->property("count").toInt();
+
+        p->setVisible(false);
+        polishTree(p);
+        QCOMPARE(g->property("count").toInt(), made);
+        p->setVisible(true);
+        QVERIFY(showsCards(g));
+    }
+
     void mineReadsAgainWhenShown()
     {
         Store &store = Store::instance();

@@ -17,6 +17,11 @@ Rectangle {
     // and the phone, the window beside the rail on TV (whose cards would otherwise run under it).
     readonly property real windowWidth: width > 0 ? width : (Window.window ? Window.window.width : 0)
     readonly property real side: browse.sideMargin
+    // The tab is built hidden together with the shell: its cards are made when it is first shown,
+    // and kept from then on. The controller loads the first page from the start all the same.
+    property bool seen: false
+    onVisibleChanged: if (visible) seen = true
+    Component.onCompleted: if (visible) seen = true
 
     function openMovie(movie: movieValue) {
         if (movie.id !== "")
@@ -88,7 +93,7 @@ Rectangle {
         anchors.topMargin: 6
         anchors.bottom: parent.bottom
         width: parent.width
-        model: browse.body === BrowseController.Grid ? browse.items : null
+        model: page.seen && browse.body === BrowseController.Grid ? browse.items : null
         columns: browse.columns
         cardWidth: browse.cardWidth
         columnSpacing: browse.columnSpacing
