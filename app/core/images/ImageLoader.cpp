@@ -121,9 +121,11 @@ ImageResult decodeAndStore(
     // Written beside its place and renamed into it, so a reader never meets half a file; not
     // flushed to the disk, which a cache does not need and which costs every picture a sync. A
     // copy cut short by a crash fails to decode and is fetched again. Two shapes of one picture
-    // may be stored at once, each from its own thread.
-    const QString part
-        = path + QStringLiteral(".%1.part").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    // may be stored at once, each from its own thread, and two running apps share the cache.
+    const QString part = path
+        + QStringLiteral(".%1-%2.part")
+              .arg(QCoreApplication::applicationPid())
+              .arg(quintptr(QThread::currentThreadId()), 0, 16);
     QFile file(part);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const bool keepOriginal
