@@ -98,4 +98,11 @@ Column {
         Accessible.role: Accessible.List
         Accessible.name: row.title
     }
+    // Cards more than a screen away are not drawn: the renderer lets go of their batches while the
+    // strip keeps its place in the column.
+    Binding {
+        target: strip.contentItem
+        property: "visible"
+        value: row.nearView
+    }
 }
