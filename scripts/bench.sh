@@ -38,5 +38,5 @@ echo "=== figures (value | floor measured in this run | ratio | target)"
 # Programs that print no summary line of their own give their last line.
 grep '^= ' "$out" | sed 's/^= //'
 if ! grep -q '^= .*decode' "$out"; then
-  grep -i 'decode' "$out" | grep -v '^---' | tail -n 1
+  grep -E '^ *home decode generated feed|^ *floor, simdjson' "$out" | sed 's/^ *//'
 fi
