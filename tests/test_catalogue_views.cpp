@@ -37,8 +37,9 @@ QString valueOf(const SeenRequest &request, const QString &key)
     return {};
 }
 
-// A listing of `total` titles with long Uyghur names and a year · type line, the tallest card.
-QByteArray pageBody(int page, int size, int total)
+// A listing of `total` titles with long Uyghur names and a year · type line, the tallest card,
+// and posters at "<pictures>/p/<id>.jpg" (which answer 404).
+QByteArray pageBody(int page, int size, int total, const QString &pictures)
 {
     QByteArray items;
     const int pages = std::max(1, (total + size - 1) / size);
@@ -47,7 +48,8 @@ QByteArray pageBody(int page, int size, int total)
         const QByteArray id = QByteArray::number((page - 1) * size + i + 1);
         items += QByteArray(i ? "," : "") + R"({"id":")" + id
             + R"(","name":"ئۇزۇن بىر فىلىمنىڭ ئىسمى )" + id
-            + R"(","yilName":"2021","turiName":"تارىخىي","score":7.5,"kisimLength":12})";
+            + R"(","yilName":"2021","turiName":"تارىخىي","score":7.5,"kisimLength":12)"
+            + R"(,"img":")" + pictures.toUtf8() + "/p/" + id + R"(.jpg"})";
     }
     return R"({"items":[)" + items + R"(],"page":)" + QByteArray::number(page) + R"(,"pages":)"
         + QByteArray::number(pages) + R"(,"total":)" + QByteArray::number(total) + "}";
@@ -158,7 +160,8 @@ private slots:
             const int page = valueOf(r, u"page"_s).toInt();
             // A search for "none" finds nothing.
             const int total = valueOf(r, u"q"_s) == u"none" ? 0 : m_total;
-            return ServiceStub::Answer { 200, pageBody(page, size, total), {} };
+            return ServiceStub::Answer { 200, pageBody(page, size, total, m_rig->service.origin()),
+                {} };
         };
 
         m_views = std::make_unique<ViewWindow>();
@@ -346,6 +349,55 @@ private slots:
             QCOMPARE(s.card->property("movie").value<MovieValue>().id(), s.id);
             QCOMPARE(s.card->mapToItem(g, QPointF(0, 0)), s.at);
         }
+    }
+
+    // A cell asks for its poster only once it has stayed a moment: a scroll through the whole
+    // grid, a screen at a time with no pause, asks for none of the cells that went by; where the
+    // grid stops, the posters are asked for.
+    void fastScrollAsksOnlyForWhereItStops()
+    {
+        m_total = 72;
+        QQuickItem *p = page("browse/BrowsePage.qml", 1280);
+        QVERIFY(p);
+        QQuickItem *g = grid(p);
+        auto *browse = p->findChild<BrowseController *>();
+        QVERIFY(g && browse);
+        QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
+        for (int more = 0; more < 2; ++more) {
+            browse->scrolled(g->property("contentHeight").toReal(), 0);
+            QVERIFY(QTest::qWaitFor([&] { return !browse->loadingMore(); }, kWaitMs));
+        }
+        QCOMPARE(browse->items()->count(), 72);
+        polishTree(p);
+        const auto asked = [&] {
+            QSet<QString> ids;
+            for (const SeenRequest &r : m_rig->service.seen) {
+                if (r.path.startsWith(u"/p/"_s))
+                    ids.insert(r.path.mid(3).chopped(4));
+            }
+            return ids;
+        };
+        // The first screen settles and asks for its posters.
+        QVERIFY(QTest::qWaitFor([&] { return !asked().isEmpty(); }, kWaitMs));
+        QTest::qWait(300);
+
+        m_rig->service.seen.clear();
+        const qreal end = g->property("contentHeight").toReal() - g->height();
+        for (qreal y = g->property("contentY").toReal(); y < end;) {
+            y = std::min(end, y + g->height());
+            g->setProperty("contentY", y);
+            polishTree(p);
+        }
+        QTest::qWait(400);
+        const QSet<QString> askedAfter = asked();
+        QSet<QString> near;
+        for (QQuickItem *card : ofType(g, "PosterCard")) {
+            if (card->isVisible() && card->parentItem()->isVisible())
+                near.insert(card->property("movie").value<MovieValue>().id());
+        }
+        QVERIFY(!askedAfter.isEmpty());
+        QVERIFY2(near.contains(askedAfter),
+            qPrintable(QStringList(askedAfter.begin(), askedAfter.end()).join(u' ')));
     }
 
     // A new listing (another filter, or a pull) starts at its top, not where the old one was

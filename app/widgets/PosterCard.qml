@@ -11,6 +11,8 @@ AppButton {
     property movieValue movie
     // False keeps the poster from loading (a row far from the screen).
     property bool pictureWanted: true
+    // True keeps the poster's placeholder up without asking for the picture yet.
+    property bool pictureHeld: false
     readonly property bool active: hovered || keyFocus
     readonly property real posterHeight: PosterCardMetrics.posterHeight(width)
 
@@ -47,6 +49,7 @@ AppButton {
                 radius: 10
                 fade: true
                 active: card.pictureWanted
+                held: card.pictureHeld
             }
             // Darkens the lower part so badges and edges read on bright posters; the clear upper
             // part is not drawn at all.

@@ -38,6 +38,22 @@ GridView {
         required property movieValue movie
         required property int index
         readonly property int column: index % Math.max(1, grid.columns)
+        // A cell asks for its poster once it has stayed a moment. A fast scroll reuses cells
+        // faster than pictures arrive; fetching and decoding what flies past only delays the
+        // posters of where the viewer stops.
+        property bool settled: false
+
+        GridView.onPooled: {
+            settle.stop()
+            settled = false
+        }
+        GridView.onReused: settle.restart()
+        Timer {
+            id: settle
+            interval: 120
+            running: true
+            onTriggered: cell.settled = true
+        }
 
         width: grid.cellWidth
         height: grid.cellHeight
@@ -50,6 +66,7 @@ GridView {
             y: PosterCardMetrics.headroom
             width: grid.cardWidth
             movie: cell.movie
+            pictureHeld: !cell.settled
             onClicked: grid.open(cell.movie)
         }
     }

@@ -14,6 +14,9 @@ Item {
     // False while the view is far from the screen: nothing is requested and no placeholder
     // shimmers until it comes near.
     property bool active: true
+    // True while the placeholder should show but nothing be requested yet: a grid holds a cell's
+    // picture until the cell has stayed on screen a moment.
+    property bool held: false
 
     readonly property string source: ImageCache.source(url, cacheWidth, width, height, radius)
     readonly property bool failed: source === "" || picture.status === Image.Error
@@ -29,7 +32,8 @@ Item {
         id: picture
 
         anchors.fill: parent
-        source: view.active && view.width > 0 && view.height > 0 ? view.source : ""
+        source: view.active && (!view.held || view.instant) && view.width > 0 && view.height > 0
+                ? view.source : ""
         asynchronous: !view.instant
         // The loader already cropped the picture to this box and rounded its corners.
         fillMode: Image.Stretch
