@@ -23,14 +23,15 @@ Item {
         cacheWidth: Math.max(160, Math.ceil(slide.width * Math.max(1, Screen.devicePixelRatio) / 160) * 160)
         fade: false
     }
-    Rectangle { anchors.fill: parent; color: AppTheme.alpha(AppTheme.black, 0.15) }
-    // Horizontal shade from the start edge, where the text sits.
+    // A light shade over the whole picture and a deeper one from the start edge, where the text
+    // sits: 15 % black under a 70 %-to-clear ramp, drawn as the one ramp they make together.
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: slide.LayoutMirroring.enabled ? 1.0 : 0.0; color: AppTheme.alpha(AppTheme.black, 0.7) }
-            GradientStop { position: slide.LayoutMirroring.enabled ? 0.45 : 0.55; color: "transparent" }
+            GradientStop { position: slide.LayoutMirroring.enabled ? 1.0 : 0.0; color: AppTheme.alpha(AppTheme.black, 0.745) }
+            GradientStop { position: slide.LayoutMirroring.enabled ? 0.45 : 0.55; color: AppTheme.alpha(AppTheme.black, 0.15) }
+            GradientStop { position: slide.LayoutMirroring.enabled ? 0.0 : 1.0; color: AppTheme.alpha(AppTheme.black, 0.15) }
         }
     }
     Rectangle {
