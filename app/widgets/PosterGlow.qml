@@ -1,38 +1,15 @@
 import QtQuick
 import Velmo
 
-// Soft shadow under a poster: black at rest, an accent glow while `lit`. At rest it is two faint
-// rounded rings that batch with the other cards' shapes; the blurred shadow, which software
-// rendering pays for pixel by pixel, shows only while a card is lit or fading back.
+// An accent glow under a poster while `lit`, fading back to a soft black shadow. At rest nothing
+// is drawn: on the near-black pages a resting shadow moved no pixel by more than a level or two,
+// and every card paid for its shapes in each frame a scroll draws.
 Item {
     id: glow
 
     property bool lit: false
     readonly property real restBlur: 14
     readonly property real restOffset: 5
-
-    Rectangle {
-        visible: !soft.visible
-        x: -3
-        y: glow.restOffset - 3
-        width: glow.width + 6
-        height: glow.height + 6
-        radius: 13
-        color: "transparent"
-        border.width: 3
-        border.color: AppTheme.alpha(AppTheme.shadow, 0.2)
-    }
-    Rectangle {
-        visible: !soft.visible
-        x: -7
-        y: glow.restOffset - 7
-        width: glow.width + 14
-        height: glow.height + 14
-        radius: 17
-        color: "transparent"
-        border.width: 4
-        border.color: AppTheme.alpha(AppTheme.shadow, 0.08)
-    }
 
     SoftShadow {
         id: soft
