@@ -106,6 +106,26 @@ class TestCatalogueViews : public QObject {
         return grids.size() == 1 ? grids.first() : nullptr;
     }
 
+    struct Browse {
+        QQuickItem *page = nullptr;
+        QQuickItem *grid = nullptr;
+        BrowseController *controller = nullptr;
+    };
+    // The browse page 1280 wide with its first cards shown; all null when it never got there.
+    Browse openBrowse()
+    {
+        Browse b;
+        b.page = page("browse/BrowsePage.qml", 1280);
+        if (!b.page)
+            return {};
+        b.grid = grid(b.page);
+        b.controller = b.page->findChild<BrowseController *>();
+        if (!b.grid || !b.controller
+            || !QTest::qWaitFor([&] { return showsCards(b.grid); }, kWaitMs))
+            return {};
+        return b;
+    }
+
     // Shown with cells in it (a grid may stay shown for its header while it has no cells).
     static bool showsCards(const QQuickItem *grid)
     {
@@ -319,12 +339,8 @@ private slots:
     // same titles, and nothing above moves.
     void nextPageKeepsTheCardsOnScreen()
     {
-        QQuickItem *p = page("browse/BrowsePage.qml", 1280);
-        QVERIFY(p);
-        QQuickItem *g = grid(p);
-        auto *browse = p->findChild<BrowseController *>();
-        QVERIFY(g && browse);
-        QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
+        const auto [p, g, browse] = openBrowse();
+        QVERIFY2(p, "the browse page showed no cards");
         polishTree(p);
         QCOMPARE(browse->items()->count(), 24);
 
@@ -357,12 +373,8 @@ private slots:
     void fastScrollAsksOnlyForWhereItStops()
     {
         m_total = 72;
-        QQuickItem *p = page("browse/BrowsePage.qml", 1280);
-        QVERIFY(p);
-        QQuickItem *g = grid(p);
-        auto *browse = p->findChild<BrowseController *>();
-        QVERIFY(g && browse);
-        QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
+        const auto [p, g, browse] = openBrowse();
+        QVERIFY2(p, "the browse page showed no cards");
         for (int more = 0; more < 2; ++more) {
             browse->scrolled(g->property("contentHeight").toReal(), 0);
             QVERIFY(QTest::qWaitFor([&] { return !browse->loadingMore(); }, kWaitMs));
@@ -404,12 +416,8 @@ private slots:
     // left.
     void newListingStartsAtTheTop()
     {
-        QQuickItem *p = page("browse/BrowsePage.qml", 1280);
-        QVERIFY(p);
-        QQuickItem *g = grid(p);
-        auto *browse = p->findChild<BrowseController *>();
-        QVERIFY(g && browse);
-        QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
+        const auto [p, g, browse] = openBrowse();
+        QVERIFY2(p, "the browse page showed no cards");
         polishTree(p);
         const qreal top = g->property("originY").toReal() - g->property("topMargin").toReal();
         g->setProperty("contentY", 1200);
@@ -484,8 +492,6 @@ private slots:
         QVERIFY(run(asValue(store.toggleFavorite(*m))).ok());
     }
 
-    // Whatever changed in the store while the page was covered (a detail page over it) or
-    // hidden (another tab) shows once it is shown again.
     // The shell builds its tabs hidden: the catalogue tab loads its first page all the same but
     // makes its cards only when first shown, and keeps them when hidden again.
     void hiddenBrowseMakesCardsWhenFirstShown()
@@ -515,6 +521,8 @@ private slots:
         QVERIFY(showsCards(g));
     }
 
+    // Whatever changed in the store while the page was covered (a detail page over it) or
+    // hidden (another tab) shows once it is shown again.
     void mineReadsAgainWhenShown()
     {
         Store &store = Store::instance();
