@@ -1,6 +1,7 @@
 // The splash screen's controller against a service stub on 127.0.0.1: how long it stays, that it
-// reports once, and that a closed splash never reports.
+// reports once, that a closed splash never reports, and its pictures.
 #include "AppTestSupport.h"
+#include "core/theme/AppTheme.h"
 #include "features/splash/SplashController.h"
 #include "features/splash/SplashPictures.h"
 
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace velmo;
@@ -98,7 +100,9 @@ private slots:
         QTest::newRow("landscape, same shape")
             << u"splash_h.jpg"_s << QSize(1280, 720) << QSize(1280, 720);
         QTest::newRow("portrait, cropped at the sides")
-            << u"splash_v.jpg"_s << QSize(412, 915) << QSize(514, 915);
+            << u"splash_v.jpg"_s << QSize(412, 915) << QSize(412, 915);
+        QTest::newRow("wider than the picture, cropped at the top and bottom")
+            << u"splash_h.jpg"_s << QSize(1280, 400) << QSize(1280, 400);
         QTest::newRow("never enlarged")
             << u"splash_h.jpg"_s << QSize(2560, 1440) << QSize(1920, 1080);
         QTest::newRow("no size: as it is") << u"loading_v.jpg"_s << QSize() << QSize(1080, 1920);
@@ -120,6 +124,40 @@ private slots:
             QCOMPARE(image.size(), expected);
             QCOMPARE(size, expected);
         }
+    }
+
+    // The page's shades come painted into the picture: 40 % black at the top edge, 85 % page
+    // colour at the bottom edge, nothing in the middle.
+    void picturesComeWithTheirShades()
+    {
+        const QImage plain = SplashPictures::decode(u"splash_h.jpg"_s, {});
+        QCOMPARE(plain.size(), QSize(1920, 1080));
+        const QImage shaded = SplashPictures::decode(u"splash_h.jpg"_s, plain.size());
+        QCOMPARE(shaded.size(), plain.size());
+        const QColor page = QColor::fromRgba(Palette::background);
+        const auto expectRow = [&](int y, const auto &expected) {
+            for (int x = 0; x < plain.width(); x += 37) {
+                const QColor was = plain.pixelColor(x, y);
+                const QColor is = shaded.pixelColor(x, y);
+                const int want[] = { expected(was.red(), page.red()),
+                    expected(was.green(), page.green()), expected(was.blue(), page.blue()) };
+                const int got[] = { is.red(), is.green(), is.blue() };
+                for (int c = 0; c < 3; ++c) {
+                    if (std::abs(got[c] - want[c]) > 2)
+                        return QString(u"row %1, x %2: %3 instead of %4"_s)
+                            .arg(y)
+                            .arg(x)
+                            .arg(got[c])
+                            .arg(want[c]);
+                }
+            }
+            return QString();
+        };
+        QCOMPARE(expectRow(0, [](int was, int) { return qRound(was * 0.6); }), QString());
+        QCOMPARE(expectRow(540, [](int was, int) { return was; }), QString());
+        QCOMPARE(
+            expectRow(1079, [](int was, int page) { return qRound(was * 0.15 + page * 0.85); }),
+            QString());
     }
 
     void splashDeletedBeforeDoneNeverReports_data()

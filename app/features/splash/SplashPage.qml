@@ -13,7 +13,8 @@ Rectangle {
                                     : splash.loading ? "image://splash/loading_v.jpg"
                                     : "image://splash/splash_v.jpg"
 
-    color: AppTheme.background
+    // The picture covers the page when it is there; nothing is drawn under it.
+    color: front.status === Image.Ready ? "transparent" : AppTheme.background
 
     SplashController {
         id: splash
@@ -45,6 +46,7 @@ Rectangle {
         sourceSize.width: page.width
         sourceSize.height: page.height
         cache: false
+        smooth: front.smooth
         visible: fade.running
     }
     Image {
@@ -54,6 +56,9 @@ Rectangle {
         sourceSize.width: page.width
         sourceSize.height: page.height
         cache: false
+        // Shown pixel for pixel once decoded at the page's size: sampling the nearest pixel gives
+        // the same picture, for a fraction of a software renderer's work.
+        smooth: implicitWidth !== page.width || implicitHeight !== page.height
         onSourceSizeChanged: page.show()
     }
     NumberAnimation {
@@ -86,9 +91,12 @@ Rectangle {
     onSizedChanged: show()
     Component.onCompleted: show()
 
+    // The picture comes with these shades painted in (SplashPictures), so they are drawn only
+    // over the drawn mark.
     Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
+        visible: front.status !== Image.Ready
         height: parent.height * 0.18
         gradient: Gradient {
             GradientStop { position: 0; color: AppTheme.alpha(AppTheme.black, 0.4) }
@@ -99,6 +107,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        visible: front.status !== Image.Ready
         height: parent.height * 0.42
         gradient: Gradient {
             GradientStop { position: 0; color: AppTheme.alpha(AppTheme.background, 0) }

@@ -3,7 +3,11 @@
 #include "core/logging/Logging.h"
 #include "features/splash/SplashController.h"
 
+#include "core/theme/AppTheme.h"
+
 #include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QQmlEngine>
 
 namespace velmo {
@@ -16,6 +20,29 @@ bool isBrandPicture(const QString &file)
     static const QStringList known { QStringLiteral("splash_h.jpg"), QStringLiteral("splash_v.jpg"),
         QStringLiteral("loading_v.jpg") };
     return known.contains(file);
+}
+
+// The part of a picture of `size` that a cropping fill of `cover` shows: the largest centred
+// rectangle of the cover's shape.
+QRect coveredPart(QSize size, QSize cover)
+{
+    const QSize part = cover.scaled(size, Qt::KeepAspectRatio);
+    return { QPoint((size.width() - part.width()) / 2, (size.height() - part.height()) / 2), part };
+}
+
+QLinearGradient verticalRamp(qreal top, qreal bottom)
+{
+    QLinearGradient ramp(0, top, 0, bottom);
+    // Every stop is one colour at different opacities, so how stops are blended does not matter.
+    ramp.setInterpolationMode(QGradient::ComponentInterpolation);
+    return ramp;
+}
+
+QColor withAlpha(QRgb rgb, qreal opacity)
+{
+    QColor color = QColor::fromRgba(rgb);
+    color.setAlphaF(float(opacity));
+    return color;
 }
 
 } // namespace
@@ -51,14 +78,41 @@ QImage SplashPictures::decode(const QString &file, QSize cover)
     QImageReader reader(QStringLiteral(":/assets/brand/") + file);
     const QSize full = reader.size();
     if (full.isValid() && cover.isValid()) {
+        QSize decoded = full;
         const QSize scaled = full.scaled(cover, Qt::KeepAspectRatioByExpanding);
-        if (scaled.width() < full.width())
+        if (scaled.width() < full.width()) {
             reader.setScaledSize(scaled);
+            decoded = scaled;
+        }
+        // Only what the page shows is decoded and kept.
+        if (const QRect part = coveredPart(decoded, cover); part.size() != decoded)
+            reader.setScaledClipRect(part);
     }
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
         qCDebug(lcImages) << "splash picture" << file << "not decoded:" << reader.errorString();
+        return image;
+    }
+    if (cover.isValid())
+        paintShades(image);
     return image;
+}
+
+void SplashPictures::paintShades(QImage &image)
+{
+    const qreal height = image.height();
+    QPainter painter(&image);
+    QLinearGradient top = verticalRamp(0, height * kTopShade);
+    top.setColorAt(0, withAlpha(Palette::black, 0.4));
+    top.setColorAt(1, withAlpha(Palette::black, 0));
+    painter.fillRect(QRectF(0, 0, image.width(), height * kTopShade), top);
+
+    const qreal bottomFrom = height * (1 - kBottomShade);
+    QLinearGradient bottom = verticalRamp(bottomFrom, height);
+    bottom.setColorAt(0, withAlpha(Palette::background, 0));
+    bottom.setColorAt(0.85, withAlpha(Palette::background, 0.85));
+    bottom.setColorAt(1, withAlpha(Palette::background, 0.85));
+    painter.fillRect(QRectF(0, bottomFrom, image.width(), height - bottomFrom), bottom);
 }
 
 void SplashPictures::prepare(const QString &file, QSize cover)

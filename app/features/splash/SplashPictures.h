@@ -28,9 +28,17 @@ public:
     // The file the splash opens with for a window of this shape.
     static QString openingPicture(QSize window);
 
-    // `file` from the brand pictures, scaled down (never up) to cover `cover` as the splash's
-    // cropping fill does; a null image for an unknown file.
+    // `file` from the brand pictures as the splash shows it in a page of `cover`'s shape: scaled
+    // down (never up) and cropped as its cropping fill does, with the page's shades painted in;
+    // a null image for an unknown file. Without a size, the picture as it is.
     static QImage decode(const QString &file, QSize cover);
+
+    // The splash's shades, from the top and from the bottom, in parts of the page's height. Painted
+    // into the picture once rather than blended over it in every frame; SplashPage draws the same
+    // over its drawn mark when there is no picture.
+    static constexpr qreal kTopShade = 0.18;
+    static constexpr qreal kBottomShade = 0.42;
+    static void paintShades(QImage &image);
 
     void prepare(const QString &file, QSize cover);
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
