@@ -56,8 +56,8 @@ Rectangle {
         sourceSize.width: page.width
         sourceSize.height: page.height
         cache: false
-        // Shown pixel for pixel once decoded at the page's size: sampling the nearest pixel gives
-        // the same picture, for a fraction of a software renderer's work.
+        // Shown pixel for pixel once decoded at the page's size, where the nearest pixel is the
+        // same picture for less work.
         smooth: implicitWidth !== page.width || implicitHeight !== page.height
         onSourceSizeChanged: page.show()
     }

@@ -1,9 +1,8 @@
 #include "features/splash/SplashPictures.h"
 
 #include "core/logging/Logging.h"
-#include "features/splash/SplashController.h"
-
 #include "core/theme/AppTheme.h"
+#include "features/splash/SplashController.h"
 
 #include <QImageReader>
 #include <QLinearGradient>
@@ -22,6 +21,11 @@ bool isBrandPicture(const QString &file)
     return known.contains(file);
 }
 
+// The splash's shades, from the top and from the bottom, in parts of the page's height: the same
+// as SplashPage draws over its drawn mark when there is no picture.
+constexpr qreal kTopShade = 0.18;
+constexpr qreal kBottomShade = 0.42;
+
 // The part of a picture of `size` that a cropping fill of `cover` shows: the largest centred
 // rectangle of the cover's shape.
 QRect coveredPart(QSize size, QSize cover)
@@ -30,19 +34,29 @@ QRect coveredPart(QSize size, QSize cover)
     return { QPoint((size.width() - part.width()) / 2, (size.height() - part.height()) / 2), part };
 }
 
-QLinearGradient verticalRamp(qreal top, qreal bottom)
-{
-    QLinearGradient ramp(0, top, 0, bottom);
-    // Every stop is one colour at different opacities, so how stops are blended does not matter.
-    ramp.setInterpolationMode(QGradient::ComponentInterpolation);
-    return ramp;
-}
-
 QColor withAlpha(QRgb rgb, qreal opacity)
 {
     QColor color = QColor::fromRgba(rgb);
     color.setAlphaF(float(opacity));
     return color;
+}
+
+// Painted into the picture once rather than blended over it in every frame.
+void paintShades(QImage &image)
+{
+    const qreal height = image.height();
+    QPainter painter(&image);
+    QLinearGradient top(0, 0, 0, height * kTopShade);
+    top.setColorAt(0, withAlpha(Palette::black, 0.4));
+    top.setColorAt(1, withAlpha(Palette::black, 0));
+    painter.fillRect(QRectF(0, 0, image.width(), height * kTopShade), top);
+
+    const qreal bottomFrom = height * (1 - kBottomShade);
+    QLinearGradient bottom(0, bottomFrom, 0, height);
+    bottom.setColorAt(0, withAlpha(Palette::background, 0));
+    bottom.setColorAt(0.85, withAlpha(Palette::background, 0.85));
+    bottom.setColorAt(1, withAlpha(Palette::background, 0.85));
+    painter.fillRect(QRectF(0, bottomFrom, image.width(), height - bottomFrom), bottom);
 }
 
 } // namespace
@@ -96,23 +110,6 @@ QImage SplashPictures::decode(const QString &file, QSize cover)
     if (cover.isValid())
         paintShades(image);
     return image;
-}
-
-void SplashPictures::paintShades(QImage &image)
-{
-    const qreal height = image.height();
-    QPainter painter(&image);
-    QLinearGradient top = verticalRamp(0, height * kTopShade);
-    top.setColorAt(0, withAlpha(Palette::black, 0.4));
-    top.setColorAt(1, withAlpha(Palette::black, 0));
-    painter.fillRect(QRectF(0, 0, image.width(), height * kTopShade), top);
-
-    const qreal bottomFrom = height * (1 - kBottomShade);
-    QLinearGradient bottom = verticalRamp(bottomFrom, height);
-    bottom.setColorAt(0, withAlpha(Palette::background, 0));
-    bottom.setColorAt(0.85, withAlpha(Palette::background, 0.85));
-    bottom.setColorAt(1, withAlpha(Palette::background, 0.85));
-    painter.fillRect(QRectF(0, bottomFrom, image.width(), height - bottomFrom), bottom);
 }
 
 void SplashPictures::prepare(const QString &file, QSize cover)

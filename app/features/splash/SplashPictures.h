@@ -33,13 +33,6 @@ public:
     // a null image for an unknown file. Without a size, the picture as it is.
     static QImage decode(const QString &file, QSize cover);
 
-    // The splash's shades, from the top and from the bottom, in parts of the page's height. Painted
-    // into the picture once rather than blended over it in every frame; SplashPage draws the same
-    // over its drawn mark when there is no picture.
-    static constexpr qreal kTopShade = 0.18;
-    static constexpr qreal kBottomShade = 0.42;
-    static void paintShades(QImage &image);
-
     void prepare(const QString &file, QSize cover);
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
