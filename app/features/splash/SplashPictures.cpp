@@ -34,28 +34,23 @@ QRect coveredPart(QSize size, QSize cover)
     return { QPoint((size.width() - part.width()) / 2, (size.height() - part.height()) / 2), part };
 }
 
-QColor withAlpha(QRgb rgb, qreal opacity)
-{
-    QColor color = QColor::fromRgba(rgb);
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
 // Painted into the picture once rather than blended over it in every frame.
 void paintShades(QImage &image)
 {
     const qreal height = image.height();
+    const QColor black = QColor::fromRgba(Palette::black);
+    const QColor page = QColor::fromRgba(Palette::background);
     QPainter painter(&image);
     QLinearGradient top(0, 0, 0, height * kTopShade);
-    top.setColorAt(0, withAlpha(Palette::black, 0.4));
-    top.setColorAt(1, withAlpha(Palette::black, 0));
+    top.setColorAt(0, AppTheme::alpha(black, 0.4));
+    top.setColorAt(1, AppTheme::alpha(black, 0));
     painter.fillRect(QRectF(0, 0, image.width(), height * kTopShade), top);
 
     const qreal bottomFrom = height * (1 - kBottomShade);
     QLinearGradient bottom(0, bottomFrom, 0, height);
-    bottom.setColorAt(0, withAlpha(Palette::background, 0));
-    bottom.setColorAt(0.85, withAlpha(Palette::background, 0.85));
-    bottom.setColorAt(1, withAlpha(Palette::background, 0.85));
+    bottom.setColorAt(0, AppTheme::alpha(page, 0));
+    bottom.setColorAt(0.85, AppTheme::alpha(page, 0.85));
+    bottom.setColorAt(1, AppTheme::alpha(page, 0.85));
     painter.fillRect(QRectF(0, bottomFrom, image.width(), height - bottomFrom), bottom);
 }
 
