@@ -16,7 +16,10 @@ Window {
     color: AppTheme.background
 
     Boot {
-        anchors.fill: parent
+        // The window's size rather than its content item's, which stays empty until the window is
+        // first shown: the splash then decodes its picture once, at this size, before the show.
+        width: root.width
+        height: root.height
         focus: true
         // Every page, and everything inside it, lays out right to left.
         LayoutMirroring.enabled: true
