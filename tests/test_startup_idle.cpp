@@ -5,10 +5,12 @@
 #include "core/images/VelmoImageProvider.h"
 #include "features/home/HomeController.h"
 #include "features/splash/SplashPictures.h"
+#include "main/AppMain.h"
 #include "platform/device/AppPlatform.h"
 #include "widgets/ShimmerClock.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -67,6 +69,33 @@ struct FrameCount {
         QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { ++frames; });
     }
     int frames = 0;
+};
+
+// Stands in for the splash's pictures and notes the size each request asks for.
+class SplashRequests : public QQuickImageProvider {
+public:
+    SplashRequests()
+        : QQuickImageProvider(QQuickImageProvider::Image)
+    {
+    }
+    QImage requestImage(const QString &, QSize *size, const QSize &requested) override
+    {
+        QImage image(requested.isValid() ? requested : QSize(16, 16), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        *size = image.size();
+        const QMutexLocker lock(&m_mutex);
+        m_asked.append(requested);
+        return image;
+    }
+    QList<QSize> asked() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_asked;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<QSize> m_asked;
 };
 
 } // namespace
@@ -260,6 +289,30 @@ private slots:
         QVERIFY(end > 0);
         feedView->setProperty("contentY", end);
         QVERIFY(QTest::qWaitFor([&] { return rowsAsked().contains(11); }, kWaitMs));
+    }
+
+    // The picture is decoded once, at the window's size, while the root view is made: showing
+    // the window must not ask for it again (a second decode would delay the first frame).
+    void splashPictureIsDecodedOnceBeforeTheWindowShows()
+    {
+        QVERIFY(Store::instance().isOpen() || run(asValue(Store::instance().init())).ok());
+        ApiRig rig;
+        rig.service.answer(u"/api/home"_s, feed(3, 30));
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        installImageProvider(engine);
+        auto *pictures = new SplashRequests;
+        engine.addImageProvider(u"splash"_s, pictures);
+        const QSize size(1000, 640);
+        auto window = createRootWindow(
+            engine, { { u"width"_s, size.width() }, { u"height"_s, size.height() } });
+        QCOMPARE(pictures->asked(), QList<QSize>({ size }));
+        FrameCount count(*window);
+        window->show();
+        QVERIFY(QTest::qWaitFor([&] { return count.frames > 0; }, kWaitMs));
+        QCOMPARE(pictures->asked(), QList<QSize>({ size }));
+        window.reset();
+        QTest::qWait(20);
     }
 };
 
