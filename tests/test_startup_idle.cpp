@@ -311,6 +311,12 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitFor([&] { return count.frames > 0; }, kWaitMs));
         QCOMPARE(pictures->asked(), QList<QSize>({ size }));
+        // The view goes before its window, and a frame follows: only a frame frees the textures of
+        // pictures that went (Qt 6.4), and a window that is destroyed draws none.
+        qDeleteAll(window->contentItem()->childItems());
+        const int drawn = count.frames;
+        window->update();
+        QVERIFY(QTest::qWaitFor([&] { return count.frames > drawn; }, kWaitMs));
         window.reset();
         QTest::qWait(20);
     }
