@@ -323,18 +323,25 @@ private slots:
         QCOMPARE(m_server.requests, 2);
     }
 
+    // One download per address and width, whatever shape each view cuts the picture to.
     void identicalRequestsShareOneDownload()
     {
         QTemporaryDir dir;
         ImageLoader loader(dir.path());
         const QString url = m_server.url("/big.jpg");
         m_server.holding = true;
+        const PictureShape square { 1.0, 0 };
+        const PictureShape poster { 0.6849, 0.0595 };
 
         QList<QFuture<ImageResult>> at300 { loader.load(url, 300), loader.load(url, 300) };
         const QFuture<ImageResult> at200 = loader.load(url, 200);
+        const QFuture<ImageResult> squareAt300 = loader.load(url, 300, square);
         QTRY_COMPARE(m_server.open, 2);
         // Joining a download already on the wire.
         at300 << loader.load(url, 300) << loader.load(url, 300);
+        const QFuture<ImageResult> posterAt300 = loader.load(url, 300, poster);
+        // Its disk lookup misses while the download is held.
+        QTest::qWait(200);
         QCoreApplication::processEvents();
         m_server.holding = false;
         m_server.releaseHeld();
@@ -345,7 +352,12 @@ private slots:
         }
         QVERIFY(finishes(at200));
         QCOMPARE(at200.result().image.size(), QSize(200, 133));
+        QVERIFY(finishes(squareAt300));
+        QCOMPARE(squareAt300.result().image.size(), QSize(200, 200));
+        QVERIFY(finishes(posterAt300));
+        QCOMPARE(posterAt300.result().image.size(), QSize(137, 200));
         QCOMPARE(m_server.requests, 2);
+        QCOMPARE(cachedFiles(dir.path()).size(), 2);
     }
 
     void downloadsRunAtMostNAtOnce()

@@ -330,11 +330,21 @@ void ImageLoader::attach(const QString &key, const QString &url, int width, Pict
         [this, key](const ImageResult &fromDisk) {
             if (fromDisk.ok()) {
                 complete(key, fromDisk);
-            } else if (job(key)) {
+            } else if (job(key) && !joinDownload(key)) {
                 m_waiting.enqueue(key);
                 pump();
             }
         });
+}
+
+bool ImageLoader::joinDownload(const QString &key)
+{
+    const Job *joining = job(key);
+    const auto found = m_fetching.find(cacheKey(joining->url, joining->width));
+    if (found == m_fetching.end())
+        return false;
+    found->second.push_back(key);
+    return true;
 }
 
 void ImageLoader::pump()
@@ -352,12 +362,17 @@ void ImageLoader::pump()
             m_jobs.erase(key);
             continue;
         }
+        // Another shape of this picture may have started its download while this one queued.
+        if (joinDownload(key))
+            continue;
+        const QString fetchKey = cacheKey(queued->url, queued->width);
+        m_fetching.emplace(fetchKey, std::vector<QString> { key });
         ++m_downloading;
-        download(key, queued->url);
+        download(fetchKey, queued->url);
     }
 }
 
-QCoro::Task<> ImageLoader::download(QString key, QString url)
+QCoro::Task<> ImageLoader::download(QString fetchKey, QString url)
 {
     if (!m_http) {
         m_http = std::make_unique<HttpClient>(
@@ -376,10 +391,15 @@ QCoro::Task<> ImageLoader::download(QString key, QString url)
     if (m_closing)
         co_return;
     --m_downloading;
-    if (!error.isEmpty())
-        complete(key, failure(error));
-    else
-        downloaded(key, std::move(bytes));
+    const auto fetched = m_fetching.find(fetchKey);
+    const std::vector<QString> keys = std::move(fetched->second);
+    m_fetching.erase(fetched);
+    for (const QString &key : keys) {
+        if (!error.isEmpty())
+            complete(key, failure(error));
+        else
+            downloaded(key, bytes); // shared, not copied
+    }
     pump();
 }
 

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace velmo {
 
@@ -100,8 +101,10 @@ private:
     Job *job(const QString &key) const;
     void attach(const QString &key, const QString &url, int width, PictureShape shape,
         std::shared_ptr<QPromise<ImageResult>> waiter);
+    // True when `key`'s job joined a download of the same picture and width already under way.
+    bool joinDownload(const QString &key);
     void pump();
-    QCoro::Task<> download(QString key, QString url);
+    QCoro::Task<> download(QString fetchKey, QString url);
     void downloaded(const QString &key, QByteArray bytes);
     void complete(const QString &key, ImageResult result);
 
@@ -115,6 +118,9 @@ private:
 
     std::unordered_map<QString, std::unique_ptr<Job>> m_jobs;
     QQueue<QString> m_waiting; // jobs waiting for a download slot
+    // Downloads under way, by address and width, with the jobs that take their bytes: the shapes
+    // of one picture share one download, as they share its disk copy.
+    std::unordered_map<QString, std::vector<QString>> m_fetching;
     int m_downloading = 0;
     qsizetype m_decodeBytes = 0;
     bool m_closing = false;
