@@ -5,6 +5,7 @@
 // the core.
 
 #include "core/media/MpvLibrary.h"
+#include "core/util/AllocatorLimits.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -22,7 +23,10 @@ struct MpvCore {
         return std::shared_ptr<MpvCore>(new MpvCore { lib, handle }, [](MpvCore *core) {
             // Ending a core waits for its threads (some 200 ms): never on the GUI or render
             // thread. The application waits for the pool when it quits.
-            auto end = [&lib = core->lib, handle = core->handle] { lib.terminate_destroy(handle); };
+            auto end = [&lib = core->lib, handle = core->handle] {
+                lib.terminate_destroy(handle);
+                returnFreedMemory();
+            };
             delete core;
             if (QCoreApplication::instance())
                 QThreadPool::globalInstance()->start(end);

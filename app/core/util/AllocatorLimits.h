@@ -11,4 +11,9 @@ namespace velmo {
 // glibc's.
 void limitAllocatorRetention();
 
+// Hands the pages of freed memory back to the system. For when much was freed at once, in holes
+// that the allocator would keep resident: a media core's buffers once it has ended. Takes a few
+// milliseconds, so never on the GUI or render thread.
+void returnFreedMemory();
+
 } // namespace velmo

@@ -1,4 +1,4 @@
-#include "main/AllocatorLimits.h"
+#include "core/util/AllocatorLimits.h"
 
 // Any C library header says which library this is.
 #include <cstdlib>
@@ -16,6 +16,13 @@ void limitAllocatorRetention()
     // A fixed threshold also stops glibc from raising it after each large block is freed, which
     // would move the next frames into the arenas.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 
