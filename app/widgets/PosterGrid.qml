@@ -6,9 +6,14 @@ import Velmo
 // `cardWidth` wide, `columnSpacing` apart, inset by `sidePadding` at both sides; every cell is
 // tall enough for the whole card and its lift (and at least as tall as the tile ratio asks), plus
 // `rowSpacing`. Titles added to the model become new cells; the cards already made stay.
-GridView {
+//
+// The grid is a list of rows of cards: scrolling hands the rows that leave to the titles that come
+// in, where Qt 6.4's GridView would make (and throw away) a card for every title that goes by.
+ListView {
     id: grid
 
+    // The titles (a MovieListModel).
+    property alias titles: rows.source
     property int columns: 3
     property real cardWidth: 100
     property real columnSpacing: 11
@@ -17,12 +22,16 @@ GridView {
     // Tile width to height.
     property real tileRatio: 0.62
     readonly property real tileHeight: Math.max(cardWidth / tileRatio, PosterCardMetrics.bandHeight(cardWidth))
-    signal open(movieValue movie)
-
     // Cells split the full width evenly; each card is moved within its cell to its place on the
     // card grid, so the row of cards spans exactly the width between the side insets.
-    cellWidth: columns > 0 ? width / columns : width
-    cellHeight: tileHeight + rowSpacing
+    readonly property real cellWidth: columns > 0 ? width / columns : width
+    readonly property real cellHeight: tileHeight + rowSpacing
+    signal open(movieValue movie)
+
+    model: PosterRowsModel {
+        id: rows
+        columns: grid.columns
+    }
     clip: true
     reuseItems: true
     cacheBuffer: Math.round(cellHeight)
@@ -33,41 +42,60 @@ GridView {
     Accessible.role: Accessible.List
 
     delegate: Item {
-        id: cell
+        id: row
 
-        required property movieValue movie
-        required property int index
-        readonly property int column: index % Math.max(1, grid.columns)
-        // A cell asks for its poster once it has stayed a moment. A fast scroll reuses cells
+        required property int first
+        required property var movies
+        required property int filled
+        // A row asks for its posters once it has stayed a moment. A fast scroll reuses rows
         // faster than pictures arrive; fetching and decoding what flies past only delays the
         // posters of where the viewer stops.
         property bool settled: false
 
-        GridView.onPooled: {
+        ListView.onPooled: {
             settle.stop()
             settled = false
         }
-        GridView.onReused: settle.restart()
+        ListView.onReused: settle.restart()
         Timer {
             id: settle
             interval: 120
             running: true
-            onTriggered: cell.settled = true
+            onTriggered: row.settled = true
         }
 
-        width: grid.cellWidth
+        width: grid.width
         height: grid.cellHeight
 
-        PosterCard {
-            id: card
-            anchors.left: parent.left
-            anchors.leftMargin: grid.sidePadding + cell.column * (grid.cardWidth + grid.columnSpacing)
-                                - cell.column * grid.cellWidth
-            y: PosterCardMetrics.headroom
-            width: grid.cardWidth
-            movie: cell.movie
-            pictureHeld: !cell.settled
-            onClicked: grid.open(cell.movie)
+        Repeater {
+            model: grid.columns
+
+            Item {
+                id: cell
+
+                required property int modelData
+                readonly property int column: modelData
+                // The title's place in the whole list.
+                readonly property int index: row.first + column
+
+                anchors.left: parent.left
+                anchors.leftMargin: column * grid.cellWidth
+                width: grid.cellWidth
+                height: grid.cellHeight
+                visible: column < row.filled
+
+                PosterCard {
+                    anchors.left: parent.left
+                    anchors.leftMargin: grid.sidePadding + cell.column * (grid.cardWidth + grid.columnSpacing)
+                                        - cell.column * grid.cellWidth
+                    y: PosterCardMetrics.headroom
+                    width: grid.cardWidth
+                    movie: row.movies[cell.column]
+                    pictureWanted: cell.visible
+                    pictureHeld: !row.settled
+                    onClicked: grid.open(movie)
+                }
+            }
         }
     }
 }

@@ -93,7 +93,7 @@ Rectangle {
         anchors.topMargin: 6
         anchors.bottom: parent.bottom
         width: parent.width
-        model: page.seen && browse.body === BrowseController.Grid ? browse.items : null
+        titles: page.seen && browse.body === BrowseController.Grid ? browse.items : null
         columns: browse.columns
         cardWidth: browse.cardWidth
         columnSpacing: browse.columnSpacing

@@ -84,7 +84,7 @@ Rectangle {
         PosterGrid {
             anchors.fill: parent
             visible: search.body === SearchController.Results
-            model: search.results
+            titles: search.results
             columns: search.columns
             cardWidth: search.cardWidth
             columnSpacing: search.columnSpacing
