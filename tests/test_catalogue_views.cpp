@@ -354,6 +354,10 @@ private slots:
             before.append({ card, card->property("movie").value<MovieValue>().id(),
                 card->mapToItem(g, QPointF(0, 0)) });
         QVERIFY(!before.isEmpty());
+        // A remote's focus on the last card stays there.
+        QPointer<QQuickItem> focused = before.last().card;
+        focused->forceActiveFocus();
+        QVERIFY(focused->hasActiveFocus());
 
         // What the grid's scrolling asks for near its end.
         browse->scrolled(g->property("contentHeight").toReal(), 0);
@@ -365,6 +369,9 @@ private slots:
             QCOMPARE(s.card->property("movie").value<MovieValue>().id(), s.id);
             QCOMPARE(s.card->mapToItem(g, QPointF(0, 0)), s.at);
         }
+        QVERIFY(focused);
+        QVERIFY2(focused->hasActiveFocus(),
+            qPrintable(QDebug::toString(g->window()->activeFocusItem())));
     }
 
     // A cell asks for its poster only once it has stayed a moment: a scroll through the whole

@@ -33,6 +33,10 @@ ListView {
         columns: grid.columns
     }
     clip: true
+    // Cards take the focus themselves. A current row would take it back whenever rows are
+    // added (the next page), leaving the remote on a row scrolled far out of sight.
+    currentIndex: -1
+    keyNavigationEnabled: false
     reuseItems: true
     cacheBuffer: Math.round(cellHeight)
     boundsBehavior: Flickable.DragAndOvershootBounds
