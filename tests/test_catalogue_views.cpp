@@ -521,9 +521,15 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return showsCards(g); }, kWaitMs));
         const int made = g->property("count").toInt();
 
+        const QList<QQuickItem *> cards = shownCards(g);
+        QVERIFY(!cards.isEmpty());
+
         p->setVisible(false);
         polishTree(p);
         QCOMPARE(g->property("count").toInt(), made);
+        // A hidden tab keeps its cards' posters.
+        for (QQuickItem *card : cards)
+            QVERIFY(card->property("pictureWanted").toBool());
         p->setVisible(true);
         QVERIFY(showsCards(g));
     }

@@ -81,12 +81,14 @@ ListView {
                 readonly property int column: modelData
                 // The title's place in the whole list.
                 readonly property int index: row.first + column
+                // Past the last title, a slot of the short last row stays empty.
+                readonly property bool holdsTitle: column < row.filled
 
                 anchors.left: parent.left
                 anchors.leftMargin: column * grid.cellWidth
                 width: grid.cellWidth
                 height: grid.cellHeight
-                visible: column < row.filled
+                visible: holdsTitle
 
                 PosterCard {
                     anchors.left: parent.left
@@ -95,7 +97,7 @@ ListView {
                     y: PosterCardMetrics.headroom
                     width: grid.cardWidth
                     movie: row.movies[cell.column]
-                    pictureWanted: cell.visible
+                    pictureWanted: cell.holdsTitle
                     pictureHeld: !row.settled
                     onClicked: grid.open(movie)
                 }
