@@ -95,8 +95,8 @@ void PosterRowsModel::titlesInserted(int first, int last)
         rebuild();
         return;
     }
-    const int before = first;
-    if (before % m_columns != 0 && m_rows > 0)
+    // The short last row gains titles.
+    if (first % m_columns != 0 && m_rows > 0)
         emit dataChanged(index(m_rows - 1), index(m_rows - 1));
     const int rows = rowsFor(titleCount());
     if (rows > m_rows) {

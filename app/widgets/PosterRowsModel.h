@@ -19,8 +19,8 @@ class PosterRowsModel : public QAbstractListModel {
     Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY columnsChanged)
 
 public:
-    // The index of a row's first title, and its titles: always `columns` of them, the ones past
-    // the last title empty.
+    // The index of a row's first title; its titles, always `columns` of them, the ones past the
+    // last title empty; and how many of them are titles.
     enum Role { FirstRole = Qt::UserRole + 1, MoviesRole, FilledRole };
 
     explicit PosterRowsModel(QObject *parent = nullptr);
