@@ -53,8 +53,9 @@ QSize windowSizeSetting(const QByteArray &value)
     return QSize(w, h);
 }
 
-// The window's size unless VELMO_WINDOW_SIZE chooses another.
+// The window's size unless VELMO_WINDOW_SIZE chooses another, and the least it can be made.
 constexpr QSize kWindowSize(1280, 720);
+constexpr QSize kMinimumSize(720, 480);
 
 QCoro::Task<> requestPortraitOrientation()
 {
@@ -110,12 +111,11 @@ QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
     routeEngineWarnings(engine);
     // Set before the window first shows, so the first frame already has the chosen shape; the
     // window's minimum size gives way to a smaller chosen size.
-    QVariantMap initialProperties { { QStringLiteral("width"), windowSize.width() },
-        { QStringLiteral("height"), windowSize.height() } };
-    if (chosenSize.isValid()) {
-        initialProperties.insert(QStringLiteral("minimumWidth"), qMin(chosenSize.width(), 720));
-        initialProperties.insert(QStringLiteral("minimumHeight"), qMin(chosenSize.height(), 480));
-    }
+    const QSize minimumSize = kMinimumSize.boundedTo(windowSize);
+    const QVariantMap initialProperties { { QStringLiteral("width"), windowSize.width() },
+        { QStringLiteral("height"), windowSize.height() },
+        { QStringLiteral("minimumWidth"), minimumSize.width() },
+        { QStringLiteral("minimumHeight"), minimumSize.height() } };
     startupTrace::mark("root view loading");
     auto window = createRootWindow(engine, initialProperties);
     startupTrace::mark("root view loaded");

@@ -6,10 +6,7 @@ import Velmo
 Window {
     id: root
 
-    width: 1280
-    height: 720
-    minimumWidth: 720
-    minimumHeight: 480
+    // Its size and least size come from AppMain, before it first shows.
     // Shown by the host together with its first frame.
     visible: false
     title: AppTheme.domain
