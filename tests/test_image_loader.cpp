@@ -3,6 +3,7 @@
 #include "ServiceStubs.h"
 #include "core/images/ImageCache.h"
 #include "core/images/ImageLoader.h"
+#include "core/images/PictureTextureFactory.h"
 #include "core/images/VelmoImageProvider.h"
 
 #include <QAbstractHttpServer>
@@ -17,7 +18,9 @@
 #include <QQuickImageResponse>
 #include <QQuickItem>
 #include <QQuickTextureFactory>
+#include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSGTexture>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,7 +192,7 @@ private slots:
         QCOMPARE(m_server.requests, 1);
         QCOMPARE(m_server.userAgents, QList<QByteArray> { "Velmo88App/1.2" });
         QVERIFY(first.isInMemory(url, width));
-        QCOMPARE(first.fromMemory(url, width).size(), expected);
+        QCOMPARE(first.fromMemory(url, width).image.size(), expected);
         QVERIFY(!first.isInMemory(url, width + 1));
 
         const QStringList files = cachedFiles(dir.path());
@@ -206,9 +209,9 @@ private slots:
         QVERIFY(second.isInMemory(url, width));
     }
 
-    // Memory keeps the picture as the view is given it, cut to its box, so the view's texture and
-    // the cache share one set of pixels; the disk keeps the uncut copy that serves every shape.
-    void shapedCopyIsTheOneKept_data()
+    // Memory and disk keep the uncut copy, encoded, which serves every shape; the pixels live in
+    // the view's texture.
+    void uncutCopyServesEveryShape_data()
     {
         QTest::addColumn<PictureShape>("shape");
         QTest::addColumn<QSize>("expected");
@@ -221,7 +224,7 @@ private slots:
         QTest::newRow("rounded corners") << PictureShape { 0, 0.1 } << QSize(300, 200) << true;
         QTest::newRow("both") << PictureShape { 0.6849, 0.0595 } << QSize(137, 200) << true;
     }
-    void shapedCopyIsTheOneKept()
+    void uncutCopyServesEveryShape()
     {
         QFETCH(PictureShape, shape);
         QFETCH(QSize, expected);
@@ -236,16 +239,18 @@ private slots:
         QCOMPARE(image.size(), expected);
         QCOMPARE(qAlpha(image.pixel(0, 0)) == 0, transparentCorner);
         QVERIFY(loader.isInMemory(url, 300, shape));
-        QCOMPARE(loader.isInMemory(url, 300), shape.isPlain());
-        QCOMPARE(loader.fromMemory(url, 300, shape).constBits(), image.constBits());
-        QCOMPARE(ImageCache(&loader).isInMemory(url, 300), shape.isPlain());
-        // A poster's box of 168 x 245.28 with corners of 10 names the last row's shape.
-        QCOMPARE(ImageCache(&loader).isInMemory(url, 300, 168, 1.46 * 168, 10),
-            shapeTag(shape) == shapeTag(PictureShape { 0.6849, 0.0595 }));
+        QVERIFY(loader.isInMemory(url, 300));
+        QVERIFY(ImageCache(&loader).isInMemory(url, 300, 168, 1.46 * 168, 10));
+        const ImageResult again = loader.fromMemory(url, 300, shape);
+        QCOMPARE(again.image.size(), expected);
+        QCOMPARE(qAlpha(again.image.pixel(0, 0)) == 0, transparentCorner);
 
         const QStringList files = cachedFiles(dir.path());
         QCOMPARE(files.size(), 1);
-        QCOMPARE(QImageReader(dir.filePath(files.first())).size(), QSize(300, 200));
+        QFile stored(dir.filePath(files.first()));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(fetched.result().kept, stored.readAll());
+        QCOMPARE(QImageReader(stored.fileName()).size(), QSize(300, 200));
 
         // Another shape of the same picture comes from the disk copy.
         const PictureShape other { 1.0, 0 };
@@ -254,6 +259,47 @@ private slots:
         QCOMPARE(square.result().image.size(), QSize(200, 200));
         QCOMPARE(m_server.requests, 1);
         QCOMPARE(cachedFiles(dir.path()).size(), 1);
+    }
+
+    // A shown picture's pixels live in its texture only; should the scene graph ask again, the
+    // kept copy gives the same picture.
+    void textureTakesThePixels()
+    {
+        QTemporaryDir dir;
+        ImageLoader loader(dir.path());
+        const PictureShape shape { 0.6849, 0.0595 };
+        const QFuture<ImageResult> fetched = loader.load(m_server.url("/big.jpg"), 300, shape);
+        QVERIFY(finishes(fetched));
+        const ImageResult result = fetched.result();
+        QVERIFY(!result.kept.isEmpty());
+
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QQuickWindow window;
+        window.resize(64, 64);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.isSceneGraphInitialized());
+
+        PictureTextureFactory factory(result.image, result.kept, shape);
+        QCOMPARE(factory.textureSize(), QSize(137, 200));
+        QVERIFY(factory.holdsPixels());
+        for (int round = 0; round < 2; ++round) {
+            std::unique_ptr<QSGTexture> texture(factory.createTexture(&window));
+            QVERIFY(texture);
+            QCOMPARE(texture->textureSize(), QSize(137, 200));
+            QVERIFY(!factory.holdsPixels());
+        }
+        // Decoded from the stored copy, so equal in shape though not to the last bit.
+        const QImage again = factory.image();
+        QCOMPARE(again.size(), result.image.size());
+        QCOMPARE(again.format(), result.image.format());
+        QCOMPARE(qAlpha(again.pixel(0, 0)), 0);
+
+        // Without a kept copy the pixels are all there is, and they stay.
+        PictureTextureFactory only(result.image, {}, shape);
+        std::unique_ptr<QSGTexture> texture(only.createTexture(&window));
+        QVERIFY(texture);
+        QVERIFY(only.holdsPixels());
     }
 
     void onlyWebAddressesAreFetched_data()

@@ -21,12 +21,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace velmo {
 
 namespace {
 
-// The disk keeps one copy per address and width; memory keeps one per shape too.
+// The disk and memory keep one copy per address and width; jobs are per shape too.
 QString cacheKey(const QString &url, int width, const PictureShape &shape = {})
 {
     return QString::number(std::max(width, 0)) + shapeTag(shape) + QLatin1Char('|') + url.trimmed();
@@ -40,7 +41,7 @@ QString diskName(const QString &key)
 
 ImageResult failure(const QString &error)
 {
-    return { QImage(), error };
+    return { QImage(), error, {} };
 }
 
 struct Decoded {
@@ -97,7 +98,10 @@ ImageResult readFromDisk(const QString &path, int width, qint64 maxPixels, Pictu
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    Decoded decoded = decode(&file, width, maxPixels);
+    QByteArray kept = file.readAll();
+    QBuffer buffer(&kept);
+    buffer.open(QIODevice::ReadOnly);
+    Decoded decoded = decode(&buffer, width, maxPixels);
     if (!decoded.result.ok()) {
         file.remove(); // damaged; fetch again
         return {};
@@ -105,7 +109,20 @@ ImageResult readFromDisk(const QString &path, int width, qint64 maxPixels, Pictu
     // Keeps recently used copies the newest, so start-up pruning drops the unused ones.
     file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
     decoded.result.image = shapedPicture(decoded.result.image, shape);
+    decoded.result.kept = kept;
     return decoded.result;
+}
+
+// Memory's copy was decoded once already, so it is within every limit and needs no reducing.
+ImageResult decodeFromMemory(const QByteArray &kept, PictureShape shape)
+{
+    ImageResult result;
+    result.image = decodeKeptCopy(kept, shape);
+    if (result.ok())
+        result.kept = kept;
+    else
+        result.error = QStringLiteral("Cannot read the copy kept in memory");
+    return result;
 }
 
 ImageResult decodeAndStore(
@@ -117,6 +134,22 @@ ImageResult decodeAndStore(
     if (!decoded.result.ok())
         return decoded.result;
 
+    const bool keepOriginal
+        = !decoded.reduced && (decoded.format == "jpeg" || decoded.format == "png");
+    QByteArray kept;
+    if (keepOriginal) {
+        kept = bytes;
+    } else {
+        QBuffer encoded(&kept);
+        encoded.open(QIODevice::WriteOnly);
+        const bool alpha = decoded.result.image.hasAlphaChannel();
+        QImageWriter writer(&encoded, alpha ? "png" : "jpeg");
+        if (!alpha)
+            writer.setQuality(88);
+        if (!writer.write(decoded.result.image))
+            kept.clear();
+    }
+
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Written beside its place and renamed into it, so a reader never meets half a file; not
     // flushed to the disk, which a cache does not need and which costs every picture a sync. A
@@ -127,19 +160,8 @@ ImageResult decodeAndStore(
               .arg(QCoreApplication::applicationPid())
               .arg(quintptr(QThread::currentThreadId()), 0, 16);
     QFile file(part);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const bool keepOriginal
-            = !decoded.reduced && (decoded.format == "jpeg" || decoded.format == "png");
-        bool written = false;
-        if (keepOriginal) {
-            written = file.write(bytes) == bytes.size();
-        } else {
-            const bool alpha = decoded.result.image.hasAlphaChannel();
-            QImageWriter writer(&file, alpha ? "png" : "jpeg");
-            if (!alpha)
-                writer.setQuality(88);
-            written = writer.write(decoded.result.image);
-        }
+    if (!kept.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        bool written = file.write(kept) == kept.size();
         file.close();
         written = written && file.error() == QFileDevice::NoError;
         // A failed write only costs a later download.
@@ -147,6 +169,7 @@ ImageResult decodeAndStore(
             QFile::remove(part);
     }
     decoded.result.image = shapedPicture(decoded.result.image, shape);
+    decoded.result.kept = kept;
     return decoded.result;
 }
 
@@ -180,6 +203,16 @@ void whenDone(QObject *owner, QFuture<T> future, F then)
 }
 
 } // namespace
+
+QImage decodeKeptCopy(const QByteArray &kept, const PictureShape &shape)
+{
+    QBuffer buffer;
+    buffer.setData(kept);
+    buffer.open(QIODevice::ReadOnly);
+    // Kept copies passed the limits when they were first decoded.
+    const Decoded decoded = decode(&buffer, 0, std::numeric_limits<qint64>::max());
+    return shapedPicture(decoded.result.image, shape);
+}
 
 // A picture being loaded, with everyone waiting for it. Dropping it cancels the waiters' futures
 // that are still open.
@@ -254,11 +287,8 @@ QFuture<ImageResult> ImageLoader::load(const QString &url, int width, PictureSha
     }
     width = std::max(width, 0);
     const QString key = cacheKey(url, width, shape);
-    {
-        QMutexLocker lock(&m_memoryLock);
-        if (const QImage *image = m_memory.object(key))
-            return QtFuture::makeReadyFuture(ImageResult { *image, {} });
-    }
+    if (const QByteArray kept = keptInMemory(url, width); !kept.isEmpty())
+        return QtConcurrent::run(&m_pool, decodeFromMemory, kept, shape);
     auto waiter = std::make_shared<QPromise<ImageResult>>();
     waiter->start();
     QFuture<ImageResult> future = waiter->future();
@@ -283,25 +313,32 @@ void ImageLoader::setMemoryBytes(qsizetype bytes)
 
 qsizetype ImageLoader::memoryBytesFor(QSize pixels)
 {
-    constexpr qsizetype kScreenfuls = 4;
-    constexpr qsizetype kLeast = qsizetype(16) << 20;
-    constexpr qsizetype kMost = qsizetype(96) << 20;
+    // A screenful of pixels holds some ten screenfuls of encoded pictures.
+    constexpr qsizetype kScreenfuls = 1;
+    constexpr qsizetype kLeast = qsizetype(8) << 20;
+    constexpr qsizetype kMost = qsizetype(32) << 20;
     const qsizetype screen = qsizetype(std::max(pixels.width(), 0)) * std::max(pixels.height(), 0)
         * qsizetype(sizeof(QRgb));
     return std::clamp(kScreenfuls * screen, kLeast, kMost);
 }
 
-bool ImageLoader::isInMemory(const QString &url, int width, PictureShape shape) const
+bool ImageLoader::isInMemory(const QString &url, int width, PictureShape) const
 {
     QMutexLocker lock(&m_memoryLock);
-    return m_memory.contains(cacheKey(url, width, shape));
+    return m_memory.contains(cacheKey(url, std::max(width, 0)));
 }
 
-QImage ImageLoader::fromMemory(const QString &url, int width, PictureShape shape) const
+QByteArray ImageLoader::keptInMemory(const QString &url, int width) const
 {
     QMutexLocker lock(&m_memoryLock);
-    const QImage *image = m_memory.object(cacheKey(url, width, shape));
-    return image ? *image : QImage();
+    const QByteArray *kept = m_memory.object(cacheKey(url, std::max(width, 0)));
+    return kept ? *kept : QByteArray();
+}
+
+ImageResult ImageLoader::fromMemory(const QString &url, int width, PictureShape shape) const
+{
+    const QByteArray kept = keptInMemory(url, width);
+    return kept.isEmpty() ? ImageResult {} : decodeFromMemory(kept, shape);
 }
 
 void ImageLoader::attach(const QString &key, const QString &url, int width, PictureShape shape,
@@ -309,12 +346,6 @@ void ImageLoader::attach(const QString &key, const QString &url, int width, Pict
 {
     if (Job *running = job(key)) {
         running->waiters.push_back(std::move(waiter));
-        return;
-    }
-    // Another job may have filled the memory cache since `load` looked.
-    if (const QImage image = fromMemory(url, width, shape); !image.isNull()) {
-        waiter->addResult(ImageResult { image, {} });
-        waiter->finish();
         return;
     }
     auto created = std::make_unique<Job>();
@@ -325,8 +356,13 @@ void ImageLoader::attach(const QString &key, const QString &url, int width, Pict
     created->waiters.push_back(std::move(waiter));
     m_jobs.emplace(key, std::move(created));
 
+    // Another job may have filled memory since `load` looked.
+    const QByteArray kept = keptInMemory(url, width);
     const QString path = m_cacheDir + QLatin1Char('/') + diskName(cacheKey(url, width));
-    whenDone(this, QtConcurrent::run(&m_pool, readFromDisk, path, width, m_limits.maxPixels, shape),
+    whenDone(this,
+        kept.isEmpty()
+            ? QtConcurrent::run(&m_pool, readFromDisk, path, width, m_limits.maxPixels, shape)
+            : QtConcurrent::run(&m_pool, decodeFromMemory, kept, shape),
         [this, key](const ImageResult &fromDisk) {
             if (fromDisk.ok()) {
                 complete(key, fromDisk);
@@ -432,9 +468,10 @@ void ImageLoader::complete(const QString &key, ImageResult result)
         result.error = QStringLiteral("Cannot read picture: %1").arg(job->url);
     if (!result.ok())
         qCDebug(lcImages) << "picture failed:" << job->url << result.error;
-    if (result.ok()) {
+    if (result.ok() && !result.kept.isEmpty()) {
         QMutexLocker lock(&m_memoryLock);
-        m_memory.insert(key, new QImage(result.image), result.image.sizeInBytes());
+        m_memory.insert(cacheKey(job->url, job->width), new QByteArray(result.kept),
+            std::max<qsizetype>(result.kept.size(), 1));
     }
     for (const auto &waiter : job->waiters) {
         waiter->addResult(result);

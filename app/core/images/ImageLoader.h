@@ -27,12 +27,19 @@ class HttpClient;
 struct ImageResult {
     QImage image;
     QString error; // empty on success
+    // The stored copy the picture was decoded from (uncut, at the requested width), so that a
+    // holder may let go of the pixels and decode them again; see `decodeKeptCopy`.
+    QByteArray kept;
     bool ok() const { return !image.isNull(); }
 };
 
+// The picture in `kept` (a copy a load delivered) cut to `shape`; null if it cannot be read.
+// Any thread.
+QImage decodeKeptCopy(const QByteArray &kept, const PictureShape &shape);
+
 struct ImageLoaderLimits {
     int parallelDownloads = 6;
-    // Decoded pictures kept in memory, by their size in bytes.
+    // Stored copies kept in memory, by their size in bytes.
     qsizetype memoryBytes = qsizetype(96) << 20;
     qint64 diskBytes = qint64(200) << 20;
     // A poster is a few hundred kilobytes and a banner one or two megabytes; a larger body is
@@ -49,7 +56,10 @@ struct ImageLoaderLimits {
 };
 
 // Fetches pictures from the network, decodes them reduced to a requested width and keeps the
-// reduced copy in memory and on disk. One per process (`instance()`); tests build their own.
+// reduced copy, encoded, in memory and on disk. One per process (`instance()`); tests build their
+// own. Memory holds the encoded copy rather than pixels because the scene graph keeps the pixels of
+// what is shown; a picture coming back is decoded again off the UI thread, which takes a
+// millisecond for a poster, without touching the disk or the network.
 //
 // A picture is identified by its address and its width in pixels (0 means the source width).
 // Only http and https addresses are fetched; anything else fails at once, so outside input can
@@ -75,21 +85,21 @@ public:
     static bool isFetchable(const QString &url);
 
     // The picture decoded `width` pixels wide (never wider than the source) and cut to `shape`.
-    // Memory keeps only the shaped copy, the one a view's texture is made from, so the two share
-    // their pixels; the disk keeps the uncut one for every shape. The future always
-    // finishes; it is cancelled only if the loader goes away first. Cancelling it tells the loader
-    // the caller has lost interest, which drops a download that has not started yet.
+    // Memory and disk keep the uncut copy, which serves every shape. The future always finishes;
+    // it is cancelled only if the loader goes away first. Cancelling it tells the loader the
+    // caller has lost interest, which drops a download that has not started yet.
     QFuture<ImageResult> load(const QString &url, int width, PictureShape shape = {});
 
-    // Bounds the decoded pictures kept in memory; the least recently used go first.
+    // Bounds the copies kept in memory; the least recently used go first.
     void setMemoryBytes(qsizetype bytes);
-    // A memory bound that fits a screen of `pixels`: a few screenfuls of pictures, enough to come
-    // back to what was just shown without decoding it again.
+    // A memory bound that fits a screen of `pixels`: the encoded copies of many screenfuls of
+    // pictures, enough to come back to what was shown without the disk.
     static qsizetype memoryBytesFor(QSize pixels);
 
+    // True when the picture at this width is in memory, whatever its shape.
     bool isInMemory(const QString &url, int width, PictureShape shape = {}) const;
-    // Null when not in memory.
-    QImage fromMemory(const QString &url, int width, PictureShape shape = {}) const;
+    // The picture decoded from memory, on the calling thread; null when not in memory.
+    ImageResult fromMemory(const QString &url, int width, PictureShape shape = {}) const;
 
     QString cacheDir() const { return m_cacheDir; }
     // Downloaded bytes handed to the decoders and not yet decoded.
@@ -107,6 +117,7 @@ private:
     QCoro::Task<> download(QString fetchKey, QString url);
     void downloaded(const QString &key, QByteArray bytes);
     void complete(const QString &key, ImageResult result);
+    QByteArray keptInMemory(const QString &url, int width) const;
 
     const QString m_cacheDir;
     const ImageLoaderLimits m_limits;
@@ -114,7 +125,8 @@ private:
     std::unique_ptr<HttpClient> m_http;
 
     mutable QMutex m_memoryLock;
-    mutable QCache<QString, QImage> m_memory;
+    // Encoded copies by address and width.
+    mutable QCache<QString, QByteArray> m_memory;
 
     std::unordered_map<QString, std::unique_ptr<Job>> m_jobs;
     QQueue<QString> m_waiting; // jobs waiting for a download slot

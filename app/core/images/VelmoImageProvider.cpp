@@ -1,6 +1,7 @@
 #include "core/images/VelmoImageProvider.h"
 
 #include "core/images/ImageLoader.h"
+#include "core/images/PictureTextureFactory.h"
 #include "core/logging/Logging.h"
 
 #include <QFutureWatcher>
@@ -21,10 +22,12 @@ namespace {
 class VelmoImageResponse final : public QQuickImageResponse {
 public:
     VelmoImageResponse(ImageLoader &loader, const QString &url, int width, PictureShape shape)
+        : m_shape(shape)
     {
-        // The loader keeps the shaped copy, which the texture factory then shares.
-        if (QImage image = loader.fromMemory(url, width, shape); !image.isNull()) {
-            m_image = image;
+        // A picture in memory is decoded here, on the reader's thread, sparing a hop to the
+        // loader's.
+        if (ImageResult kept = loader.fromMemory(url, width, shape); kept.ok()) {
+            m_result = std::move(kept);
             // The reader connects to `finished` only after this constructor returns.
             QMetaObject::invokeMethod(
                 this, [this] { finish(); }, Qt::QueuedConnection);
@@ -32,13 +35,10 @@ public:
         }
         QObject::connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] {
             const QFuture<ImageResult> future = m_watcher.future();
-            if (future.resultCount() > 0) {
-                const ImageResult result = future.result();
-                m_image = result.image;
-                m_error = result.error;
-            } else {
-                m_error = QStringLiteral("Loading stopped");
-            }
+            if (future.resultCount() > 0)
+                m_result = future.result();
+            else
+                m_result.error = QStringLiteral("Loading stopped");
             finish();
         });
         m_watcher.setFuture(loader.load(url, width, shape));
@@ -46,10 +46,12 @@ public:
 
     QQuickTextureFactory *textureFactory() const override
     {
-        return QQuickTextureFactory::textureFactoryForImage(m_image);
+        if (!m_result.ok())
+            return nullptr;
+        return new PictureTextureFactory(m_result.image, m_result.kept, m_shape);
     }
 
-    QString errorString() const override { return m_error; }
+    QString errorString() const override { return m_result.error; }
 
     // The engine still waits for `finished` to clean the response up.
     void cancel() override
@@ -58,15 +60,14 @@ public:
             return;
         m_watcher.disconnect(this);
         m_watcher.future().cancel();
-        m_image = QImage();
-        m_error = QStringLiteral("Cancelled");
+        m_result = { QImage(), QStringLiteral("Cancelled"), {} };
         finish();
     }
 
     static VelmoImageResponse *failed(const QString &error)
     {
         auto *response = new VelmoImageResponse;
-        response->m_error = error;
+        response->m_result.error = error;
         QMetaObject::invokeMethod(
             response, [response] { response->finish(); }, Qt::QueuedConnection);
         return response;
@@ -84,8 +85,8 @@ private:
     }
 
     QFutureWatcher<ImageResult> m_watcher;
-    QImage m_image;
-    QString m_error;
+    ImageResult m_result;
+    PictureShape m_shape;
     bool m_finished = false;
 };
 
