@@ -151,7 +151,7 @@ void installImageProvider(QQmlEngine &engine, ImageLoader *loader)
     if (!loader) {
         loader = &ImageLoader::instance();
         // Pictures are decoded at the size they are shown at, so the screen bounds what is worth
-        // keeping; the scene graph holds its own copy of what is on screen.
+        // keeping; memory keeps them encoded, and the scene graph holds the pixels on screen.
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             const QSizeF pixels = QSizeF(screen->size()) * screen->devicePixelRatio();
             loader->setMemoryBytes(ImageLoader::memoryBytesFor(pixels.toSize()));
