@@ -161,16 +161,64 @@ private slots:
             const QList<QQuickItem *> marks = findAll(c, [](QQuickItem *i) {
                 return i->inherits("QQuickText") && i->property("text").toString() == u"T";
             });
-            QCOMPARE(marks.size(), 1);
-            QQuickItem *mark = marks.first()->parentItem();
-            const qreal posterHeight = mark->parentItem()->height();
-            QCOMPARE(mark->isVisible(), source == u"marlo");
-            // Bottom start (right) corner, with neither score nor episodes to lean on.
-            QCOMPARE(mark->x() + mark->width(), 168.0 - 6);
-            QCOMPARE(mark->y() + mark->height(), posterHeight - 6);
+            // Only a title of the second source has the mark at all.
+            QCOMPARE(marks.size(), source == u"marlo" ? 1 : 0);
             QVERIFY(!single(c, "Badge")->isVisible());
             QVERIFY(!single(c, "ScoreBadge")->isVisible());
+            if (marks.isEmpty())
+                continue;
+            QQuickItem *mark = marks.first()->parentItem();
+            QVERIFY(mark->isVisible());
+            // The poster area, around the loader that made the mark.
+            QQuickItem *poster = mark->parentItem()->parentItem();
+            const QRectF box
+                = mark->mapRectToItem(poster, QRectF(0, 0, mark->width(), mark->height()));
+            // Bottom start (right) corner, with neither score nor episodes to lean on.
+            QCOMPARE(box.right(), 168.0 - 6);
+            QCOMPARE(box.bottom(), poster->height() - 6);
         }
+    }
+
+    // A placeholder exists only while its picture is awaited, a card's glow only once the card
+    // has lit: grids make and reuse many of both, and each is a shader effect.
+    void placeholderAndGlowAreMadeWhenNeeded()
+    {
+        const QByteArray unreachable = "url: \"http://127.0.0.1:9/p.jpg\"; ";
+        const struct {
+            const char *name;
+            QByteArray body;
+            bool placeholder;
+        } cases[] = {
+            { "no address", "VelmoImage { width: 100; height: 150; url: \"\" }", false },
+            { "not asked",
+                "VelmoImage { width: 100; height: 150; " + unreachable + "active: false }", false },
+            { "held", "VelmoImage { width: 100; height: 150; " + unreachable + "held: true }",
+                true },
+        };
+        for (const auto &c : cases) {
+            QQuickItem *view = make(c.body);
+            QVERIFY2(view, c.name);
+            QVERIFY2(ofType(view, "ShimmerBox").size() == (c.placeholder ? 1 : 0), c.name);
+        }
+
+        // Asked for and failed: the placeholder fades out and goes.
+        QQuickItem *failing
+            = make("VelmoImage { width: 100; height: 150; " + unreachable + "fade: false }");
+        QVERIFY(failing);
+        QTRY_VERIFY(failing->property("failed").toBool());
+        QTRY_VERIFY(ofType(failing, "ShimmerBox").isEmpty());
+
+        QQuickItem *glow = make("PosterGlow { width: 168; height: 245 }");
+        QVERIFY(glow);
+        QVERIFY(ofType(glow, "SoftShadow").isEmpty());
+        glow->setProperty("lit", true);
+        QCOMPARE(ofType(glow, "SoftShadow").size(), 1);
+        QQuickItem *shadow = ofType(glow, "SoftShadow").first();
+        QVERIFY(shadow->isVisible());
+        // Kept once made, and drawn again only while lit or fading.
+        glow->setProperty("lit", false);
+        QTRY_VERIFY(!shadow->isVisible());
+        QCOMPARE(ofType(glow, "SoftShadow").size(), 1);
     }
 
     void metaLineLeavesOutBlankParts()

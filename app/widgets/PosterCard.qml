@@ -79,21 +79,25 @@ AppButton {
                 anchors.margins: 6
                 text: card.movie.scoreText
             }
-            AccentFill {
-                visible: card.movie.isMarlo
+            // Made only for the titles that carry the mark: a grid makes and reuses many cards,
+            // and the mark's fill is a shader effect with state of its own.
+            Loader {
+                active: card.movie.isMarlo
                 anchors.bottom: parent.bottom
                 anchors.left: parent.left
                 anchors.margins: 6
                 width: 20
                 height: 20
-                radius: 5
-                Text {
-                    anchors.centerIn: parent
-                    text: "T"
-                    color: AppTheme.white
-                    font.pixelSize: 12
-                    font.weight: Font.ExtraBold
-                    Accessible.ignored: true
+                sourceComponent: AccentFill {
+                    radius: 5
+                    Text {
+                        anchors.centerIn: parent
+                        text: "T"
+                        color: AppTheme.white
+                        font.pixelSize: 12
+                        font.weight: Font.ExtraBold
+                        Accessible.ignored: true
+                    }
                 }
             }
             // Outline while active.

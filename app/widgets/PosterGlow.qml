@@ -11,17 +11,30 @@ Item {
     readonly property real restBlur: 14
     readonly property real restOffset: 5
 
-    SoftShadow {
-        id: soft
+    // Made the first time the card lights up, and kept: most cards never do, and each shadow is
+    // a shader effect with state of its own.
+    property bool wanted: false
+    onLitChanged: if (lit) wanted = true
 
+    Loader {
         anchors.fill: parent
-        visible: glow.lit || blur > glow.restBlur + 0.01
-        radius: 10
-        blur: glow.lit ? 22 : glow.restBlur
-        offsetY: glow.lit ? 8 : glow.restOffset
-        color: glow.lit ? AppTheme.accentGlow : AppTheme.shadow
-        Behavior on color { ColorAnimation { duration: 170 } }
-        Behavior on blur { NumberAnimation { duration: 170 } }
-        Behavior on offsetY { NumberAnimation { duration: 170 } }
+        active: glow.wanted
+        // Loader makes its item in a context of its own, which a bound component refuses (Qt 6.4).
+        // qmllint disable unqualified
+        sourceComponent: SoftShadow {
+            // Made at rest, then lit, so the first glow grows as every later one does.
+            property bool made: false
+            Component.onCompleted: made = true
+            readonly property bool on: glow.lit && made
+
+            visible: on || blur > glow.restBlur + 0.01
+            radius: 10
+            blur: on ? 22 : glow.restBlur
+            offsetY: on ? 8 : glow.restOffset
+            color: on ? AppTheme.accentGlow : AppTheme.shadow
+            Behavior on color { ColorAnimation { duration: 170 } }
+            Behavior on blur { NumberAnimation { duration: 170 } }
+            Behavior on offsetY { NumberAnimation { duration: 170 } }
+        }
     }
 }

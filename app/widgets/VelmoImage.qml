@@ -46,13 +46,29 @@ Item {
         }
     }
 
-    ShimmerBox {
+    // Made while the placeholder shows or fades: a grid makes and reuses many views, most of them
+    // show their picture, and each placeholder is a shader effect with state of its own.
+    readonly property bool waiting: view.shown && view.active && !view.instant && !view.ready
+                                    && !view.failed
+    Loader {
+        id: placeholder
         anchors.fill: parent
-        radius: view.radius
-        visible: opacity > 0
-        opacity: !view.shown || !view.active || view.instant || view.ready || view.failed ? 0 : 1
-        Behavior on opacity {
-            NumberAnimation { duration: view.ready ? 140 : 120; easing.type: view.ready ? Easing.OutQuad : Easing.InQuad }
+        // Kept while it is drawn, fading out included; the placeholder says when it is not.
+        property bool drawn: false
+        active: view.waiting || drawn
+        // Loader makes its item in a context of its own, which a bound component refuses (Qt 6.4).
+        // qmllint disable unqualified
+        sourceComponent: ShimmerBox {
+            radius: view.radius
+            // Made hidden, then shown, so it fades in as it did when it was always there.
+            property bool made: false
+            Component.onCompleted: made = true
+            visible: opacity > 0
+            opacity: made && view.waiting ? 1 : 0
+            onVisibleChanged: placeholder.drawn = visible
+            Behavior on opacity {
+                NumberAnimation { duration: view.ready ? 140 : 120; easing.type: view.ready ? Easing.OutQuad : Easing.InQuad }
+            }
         }
     }
 
