@@ -179,9 +179,10 @@ private slots:
         }
     }
 
-    // A placeholder exists only while its picture is awaited, a card's glow only once the card
-    // has lit: grids make and reuse many of both, and each is a shader effect.
-    void placeholderAndGlowAreMadeWhenNeeded()
+    // Placeholders exist only while awaited or shown, a card's glow only once the card has lit, a
+    // chip's fill only while chosen: screens make and reuse many of each, and each is a shader
+    // effect.
+    void decorationsAreMadeOnlyWhenShown()
     {
         const QByteArray unreachable = "url: \"http://127.0.0.1:9/p.jpg\"; ";
         const struct {
@@ -219,6 +220,27 @@ private slots:
         glow->setProperty("lit", false);
         QTRY_VERIFY(!shadow->isVisible());
         QCOMPARE(ofType(glow, "SoftShadow").size(), 1);
+
+        // A skeleton kept hidden holds no placeholders.
+        QQuickItem *skeleton
+            = make("GridSkeleton { width: 600; height: 700; columns: 3; rows: 2; visible: false }");
+        QVERIFY(skeleton);
+        QVERIFY(ofType(skeleton, "ShimmerBox").isEmpty());
+        skeleton->setVisible(true);
+        QCOMPARE(ofType(skeleton, "ShimmerBox").size(), 3 * 2 * 2);
+
+        // A chip's fill: none while not chosen, at once for a chip made chosen.
+        QQuickItem *plain = make("ChoiceChip { label: \"2024\" }");
+        QQuickItem *chosen = make("ChoiceChip { label: \"2024\"; selected: true }");
+        QVERIFY(plain && chosen);
+        QVERIFY(ofType(plain, "AccentFill").isEmpty());
+        QCOMPARE(ofType(chosen, "AccentFill").size(), 1);
+        QCOMPARE(ofType(chosen, "AccentFill").first()->opacity(), 1.0);
+        plain->setProperty("selected", true);
+        QCOMPARE(ofType(plain, "AccentFill").size(), 1);
+        QTRY_COMPARE(ofType(plain, "AccentFill").first()->opacity(), 1.0);
+        chosen->setProperty("selected", false);
+        QTRY_VERIFY(ofType(chosen, "AccentFill").isEmpty());
     }
 
     void metaLineLeavesOutBlankParts()

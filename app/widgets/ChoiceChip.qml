@@ -15,6 +15,8 @@ AppButton {
     property bool tv: false
     readonly property bool focused: keyFocus
     readonly property color tone: selected ? AppTheme.white : focused ? AppTheme.black : AppTheme.textSecondary
+    property bool complete: false
+    Component.onCompleted: complete = true
 
     text: label
     Accessible.checkable: choosable
@@ -32,12 +34,25 @@ AppButton {
                  : chip.hovered && !chip.selected ? AppTheme.raised : AppTheme.surface
             Behavior on color { ColorAnimation { duration: 150 } }
         }
-        AccentFill {
+        // Made while chosen or fading: a filter panel holds many chips and few are chosen, and the
+        // fill is a shader effect with state of its own.
+        Loader {
             anchors.fill: parent
-            radius: height / 2
-            opacity: chip.selected ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 150 } }
+            // Kept while it is drawn, fading out included; the fill says when it is not.
+            property bool drawn: false
+            active: chip.selected || drawn
+            // Loader makes its item in a context of its own, which a bound component refuses (Qt 6.4).
+            // qmllint disable unqualified
+            sourceComponent: AccentFill {
+                radius: height / 2
+                // A chip made chosen shows its fill at once; one chosen later fades it in.
+                property bool made: !chip.complete
+                Component.onCompleted: made = true
+                opacity: made && chip.selected ? 1 : 0
+                visible: opacity > 0
+                onVisibleChanged: parent.drawn = visible
+                Behavior on opacity { NumberAnimation { duration: 150 } }
+            }
         }
         Rectangle {
             anchors.fill: parent

@@ -22,8 +22,10 @@ Item {
         columnSpacing: 12
         rowSpacing: 14
 
+        // Placeholders exist only while the skeleton shows: a screen keeps its skeleton for the
+        // next load, and each placeholder is a shader effect with state of its own.
         Repeater {
-            model: Math.max(1, sk.columns) * sk.rows
+            model: sk.visible ? Math.max(1, sk.columns) * sk.rows : 0
             Column {
                 width: sk.tileWidth
                 height: sk.tileWidth / 0.62

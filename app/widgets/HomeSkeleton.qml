@@ -31,8 +31,10 @@ Item {
         ShimmerBox { width: parent.width; height: sk.tv ? 400 : 220; radius: 16 }
         ShimmerBox { width: parent.width; height: 38; radius: 12 }
 
+        // The rows' placeholders exist only while the skeleton shows: the page keeps it for good,
+        // and each placeholder is a shader effect with state of its own.
         Repeater {
-            model: 2
+            model: sk.visible ? 2 : 0
             Column {
                 width: sk.width - 2 * sk.inset
                 spacing: 10
