@@ -345,6 +345,33 @@ private slots:
         QVERIFY(!row->isVisible());
     }
 
+    // A row far from the screen keeps its place but makes its cards only once it comes near.
+    void farSectionRowMakesItsCardsWhenNear()
+    {
+        QVariantList items;
+        for (int i = 0; i < 3; ++i) {
+            MovieFields f;
+            f.name = QStringLiteral("Title %1").arg(i);
+            items << movieValue(f);
+        }
+        QQuickItem *far = make("SectionRow { width: 1000; title: \"Row\"; nearView: false }",
+            { { QStringLiteral("items"), items } });
+        QQuickItem *near = make(
+            "SectionRow { width: 1000; title: \"Row\" }", { { QStringLiteral("items"), items } });
+        QVERIFY(far && near);
+        polishTree(far);
+        polishTree(near);
+        QCOMPARE(far->height(), near->height());
+        QVERIFY(ofType(far, "PosterCard").isEmpty());
+        far->setProperty("nearView", true);
+        polishTree(far);
+        QCOMPARE(ofType(far, "PosterCard").size(), 3);
+        // Once made, they stay when the row goes far again.
+        far->setProperty("nearView", false);
+        polishTree(far);
+        QCOMPARE(ofType(far, "PosterCard").size(), 3);
+    }
+
     void sectionRowStrip()
     {
         QVariantList items;

@@ -11,8 +11,8 @@ Column {
     property var items: []
     property real itemWidth: 168
     property real sidePadding: 16
-    // Whether the row is on or near the screen; its posters load from the first time it is, and
-    // stay.
+    // Whether the row is on or near the screen; its cards are made and their posters load from the
+    // first time it is, and stay. A row further down keeps its place with an empty strip.
     property bool nearView: true
     property bool reached: false
     onNearViewChanged: if (nearView) reached = true
@@ -80,7 +80,7 @@ Column {
         reuseItems: true
         cacheBuffer: row.itemWidth * 2
         boundsBehavior: Flickable.StopAtBounds
-        model: row.items
+        model: row.reached ? row.items : []
         // Each card sits below the room its lift needs.
         delegate: Item {
             id: slot
@@ -91,7 +91,6 @@ Column {
                 y: PosterCardMetrics.headroom
                 width: row.itemWidth
                 movie: slot.modelData
-                pictureWanted: row.reached
                 onClicked: row.open(slot.modelData)
             }
         }
