@@ -30,13 +30,10 @@ bool ImageCache::isInMemory(const QString &url, int width) const
     return ImageLoader::isFetchable(url) && m_loader->isInMemory(url, width);
 }
 
-bool ImageCache::isInMemory(
-    const QString &url, int width, qreal boxWidth, qreal boxHeight, qreal radius) const
+bool ImageCache::isInMemory(const QString &url, int width, qreal, qreal, qreal) const
 {
-    if (!ImageLoader::isFetchable(url))
-        return false;
-    // Keys hold the shape as its source writes it, so this names the copy the provider keeps.
-    return m_loader->isInMemory(url, width, boxShape(boxWidth, boxHeight, radius));
+    // Memory keeps one copy for every shape of a picture.
+    return isInMemory(url, width);
 }
 
 QString ImageCache::source(const QString &url, int width) const

@@ -29,7 +29,7 @@ public:
     static ImageCache *create(QQmlEngine *, QJSEngine *) { return new ImageCache; }
 
     Q_INVOKABLE bool isInMemory(const QString &url, int width) const;
-    // The same for the picture cut to a box, as `source` with a box names it.
+    // The same for the picture cut to a box: memory keeps one copy for every box.
     Q_INVOKABLE bool isInMemory(
         const QString &url, int width, qreal boxWidth, qreal boxHeight, qreal radius) const;
     // The "image://velmo/..." source for `url` decoded `width` pixels wide, or "" when the address
