@@ -47,6 +47,18 @@ QVariant movieValue(const MovieFields &f)
     return QVariant::fromValue(MovieValue(std::make_shared<const Movie>(m)));
 }
 
+// `count` titles named "Title 0", "Title 1"…, as a row's items.
+QVariantList titles(int count)
+{
+    QVariantList items;
+    for (int i = 0; i < count; ++i) {
+        MovieFields f;
+        f.name = QStringLiteral("Title %1").arg(i);
+        items << movieValue(f);
+    }
+    return items;
+}
+
 QQuickItem *single(QQuickItem *root, const char *name)
 {
     const QList<QQuickItem *> found = ofType(root, name);
@@ -348,12 +360,7 @@ private slots:
     // A row far from the screen keeps its place but makes its cards only once it comes near.
     void farSectionRowMakesItsCardsWhenNear()
     {
-        QVariantList items;
-        for (int i = 0; i < 3; ++i) {
-            MovieFields f;
-            f.name = QStringLiteral("Title %1").arg(i);
-            items << movieValue(f);
-        }
+        const QVariantList items = titles(3);
         QQuickItem *far = make("SectionRow { width: 1000; title: \"Row\"; nearView: false }",
             { { QStringLiteral("items"), items } });
         QQuickItem *near = make(
@@ -374,12 +381,7 @@ private slots:
 
     void sectionRowStrip()
     {
-        QVariantList items;
-        for (int i = 0; i < 3; ++i) {
-            MovieFields f;
-            f.name = QStringLiteral("Title %1").arg(i);
-            items << movieValue(f);
-        }
+        const QVariantList items = titles(3);
         QQuickItem *row = make("SectionRow { width: 1000; title: \"Row\"; itemWidth: 168 }",
             { { QStringLiteral("items"), items } });
         QVERIFY(row);
