@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -158,6 +159,56 @@ private slots:
         QCOMPARE(
             expectRow(1079, [](int was, int page) { return qRound(was * 0.15 + page * 0.85); }),
             QString());
+    }
+
+    // A page that a smaller copy covers without enlarging it is read from that copy, which must
+    // stay the same picture: a brand picture rendered again without its copy fails here.
+    void smallerCopyServesPagesItCovers_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("its own size")
+            << u"splash_h.jpg"_s << QSize(1280, 720) << u"splash_h_1280x720.jpg"_s;
+        QTest::newRow("smaller, other shape")
+            << u"splash_h.jpg"_s << QSize(1000, 700) << u"splash_h_1280x720.jpg"_s;
+        QTest::newRow("a little wider")
+            << u"splash_h.jpg"_s << QSize(1366, 768) << u"splash_h.jpg"_s;
+        QTest::newRow("as wide, taller shape")
+            << u"splash_h.jpg"_s << QSize(1280, 800) << u"splash_h.jpg"_s;
+        QTest::newRow("no size") << u"splash_h.jpg"_s << QSize() << u"splash_h.jpg"_s;
+        QTest::newRow("no copy") << u"splash_v.jpg"_s << QSize(412, 915) << u"splash_v.jpg"_s;
+    }
+    void smallerCopyServesPagesItCovers()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, window);
+        QFETCH(QString, source);
+        QCOMPARE(SplashPictures::sourceFile(file, window), source);
+    }
+    void smallerCopyIsTheSamePicture()
+    {
+        const QImage copy(u":/assets/brand/splash_h_1280x720.jpg"_s);
+        const QImage full
+            = QImage(u":/assets/brand/splash_h.jpg"_s)
+                  .scaled(copy.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(copy.size(), QSize(1280, 720));
+        // Resampling and compression move a level or two; another picture or a moved mark moves
+        // the mark's edges by far more. The page is mostly dark, so edges are what is counted.
+        int far = 0;
+        int samples = 0;
+        for (int y = 0; y < copy.height(); y += 3) {
+            for (int x = 0; x < copy.width(); x += 3) {
+                const QColor a = copy.pixelColor(x, y);
+                const QColor b = full.pixelColor(x, y);
+                const int most = std::max({ std::abs(a.red() - b.red()),
+                    std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
+                far += most > 40 ? 1 : 0;
+                ++samples;
+            }
+        }
+        QVERIFY2(
+            far * 1000 < samples, qPrintable(u"%1 of %2 samples differ"_s.arg(far).arg(samples)));
     }
 
     void splashDeletedBeforeDoneNeverReports_data()

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the three splash pictures under assets/brand/ from the brand mark: a red glow on the page
+# Renders the splash pictures under assets/brand/ from the brand mark: a red glow on the page
 # colour, the "88" badge beside "Velmo", a thin red rule and the service domain in capitals.
 #   tools/make-brand/make-brand.sh [DOMAIN]
 set -euo pipefail
@@ -44,7 +44,10 @@ backdrop() {
 
 backdrop 1920 1080 "$tmp/h.png"
 mark 1920 100 "$tmp/mark_h.png"
-convert "$tmp/h.png" "$tmp/mark_h.png" -gravity center -geometry +0-40 -composite -quality 90 "$out/splash_h.jpg"
+convert "$tmp/h.png" "$tmp/mark_h.png" -gravity center -geometry +0-40 -composite "$tmp/splash_h.png"
+convert "$tmp/splash_h.png" -quality 90 "$out/splash_h.jpg"
+# The same picture at the desktop window's opening size, which then decodes without scaling.
+convert "$tmp/splash_h.png" -filter Lanczos -resize 1280x720 -quality 90 "$out/splash_h_1280x720.jpg"
 
 backdrop 1080 1920 "$tmp/v.png"
 mark 1080 72 "$tmp/mark_v.png"
@@ -54,4 +57,4 @@ convert "$tmp/v.png" "$tmp/mark_v.png" -gravity center -geometry +0-120 -composi
 convert "$tmp/v.png" "$tmp/mark_v.png" -gravity center -geometry +0-120 -composite \
   -fill '#E8352A' -draw "circle 500,1160 512,1160" -fill '#F0473A' -draw "circle 540,1160 552,1160" \
   -fill '#CB2A20' -draw "circle 580,1160 592,1160" -quality 90 "$out/loading_v.jpg"
-echo "wrote $out/splash_h.jpg $out/splash_v.jpg $out/loading_v.jpg"
+echo "wrote $out/splash_h.jpg $out/splash_h_1280x720.jpg $out/splash_v.jpg $out/loading_v.jpg"

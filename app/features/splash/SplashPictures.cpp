@@ -21,6 +21,18 @@ bool isBrandPicture(const QString &file)
     return known.contains(file);
 }
 
+// Smaller copies of a brand picture, rendered with it (tools/make-brand): one that covers the page
+// without being scaled up decodes with less work than the full picture scaled down.
+struct Rendition {
+    QLatin1StringView picture;
+    QLatin1StringView file;
+    QSize size;
+};
+constexpr Rendition kRenditions[] = {
+    { QLatin1StringView("splash_h.jpg"), QLatin1StringView("splash_h_1280x720.jpg"),
+        QSize(1280, 720) },
+};
+
 // The splash's shades, from the top and from the bottom, in parts of the page's height: the same
 // as SplashPage draws over its drawn mark when there is no picture.
 constexpr qreal kTopShade = 0.18;
@@ -80,11 +92,24 @@ QString SplashPictures::openingPicture(QSize window)
         : QStringLiteral("splash_v.jpg");
 }
 
+QString SplashPictures::sourceFile(const QString &file, QSize cover)
+{
+    if (!cover.isValid())
+        return file;
+    for (const Rendition &rendition : kRenditions) {
+        if (rendition.picture == file
+            && rendition.size.scaled(cover, Qt::KeepAspectRatioByExpanding).width()
+                <= rendition.size.width())
+            return rendition.file;
+    }
+    return file;
+}
+
 QImage SplashPictures::decode(const QString &file, QSize cover)
 {
     if (!isBrandPicture(file))
         return {};
-    QImageReader reader(QStringLiteral(":/assets/brand/") + file);
+    QImageReader reader(QStringLiteral(":/assets/brand/") + sourceFile(file, cover));
     const QSize full = reader.size();
     if (full.isValid() && cover.isValid()) {
         QSize decoded = full;

@@ -33,6 +33,10 @@ public:
     // a null image for an unknown file. Without a size, the picture as it is.
     static QImage decode(const QString &file, QSize cover);
 
+    // The file that `decode` reads for `file` in a page of `cover`'s shape: a smaller copy of the
+    // picture when one covers the page without being scaled up, else `file` itself.
+    static QString sourceFile(const QString &file, QSize cover);
+
     void prepare(const QString &file, QSize cover);
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
