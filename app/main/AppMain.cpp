@@ -12,6 +12,7 @@
 #include "platform/device/AppPlatform.h"
 #include "platform/focus/FocusNavigator.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -19,8 +20,11 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#include <qcorosignal.h>
+
 #include <clocale>
 #include <stdexcept>
+#include <vector>
 
 namespace velmo {
 
@@ -62,6 +66,35 @@ QCoro::Task<> requestPortraitOrientation()
     // Desktop window systems offer no orientation lock; phones and TVs get theirs from the
     // platform integration when the window is shown.
     co_return;
+}
+
+QUrl rootViewUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Velmo/main/VelmoApp.qml"));
+}
+
+using Components = std::vector<std::unique_ptr<QQmlComponent>>;
+
+// Compiles the root view and the splash page on the engine's loader thread, for
+// createRootWindow() to find them compiled while the components live. Meanwhile this thread
+// starts the accessibility bridge, which the first item to take its size would start anyway: its
+// connection to the session bus is mostly waiting.
+QCoro::Task<Components> compileStartViews(QQmlEngine &engine)
+{
+    Components components;
+    // The page is named only by its Loader, so the root view alone would not bring it in.
+    for (const QUrl &url :
+        { rootViewUrl(), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/features/splash/SplashPage.qml")) })
+        components.push_back(
+            std::make_unique<QQmlComponent>(&engine, url, QQmlComponent::Asynchronous));
+#if QT_CONFIG(accessibility)
+    QAccessible::isActive();
+#endif
+    for (const auto &component : components) {
+        while (component->isLoading())
+            co_await qCoro(component.get(), &QQmlComponent::statusChanged);
+    }
+    co_return components;
 }
 
 } // namespace
@@ -117,6 +150,7 @@ QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
         { QStringLiteral("minimumWidth"), minimumSize.width() },
         { QStringLiteral("minimumHeight"), minimumSize.height() } };
     startupTrace::mark("root view loading");
+    const Components compiled = co_await compileStartViews(engine);
     auto window = createRootWindow(engine, initialProperties);
     startupTrace::mark("root view loaded");
     FocusNavigator::attach(window.get());
@@ -129,7 +163,7 @@ std::unique_ptr<QQuickWindow> createRootWindow(
 {
     // A component of our own rather than QQmlApplicationEngine::load(), whose failure prints
     // several lines of its own: a start that fails says why in one.
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Velmo/main/VelmoApp.qml")));
+    QQmlComponent component(&engine, rootViewUrl());
     if (component.isError())
         throw std::runtime_error(component.errors().constFirst().toString().toStdString());
     std::unique_ptr<QObject> root(component.createWithInitialProperties(initialProperties));
