@@ -23,9 +23,11 @@ public:
         QByteArray text;
     };
 
-    ChildProcess(const QString &program, const QProcessEnvironment &environment)
+    ChildProcess(const QString &program, const QProcessEnvironment &environment,
+        const QStringList &arguments = {})
     {
         m_process.setProgram(program);
+        m_process.setArguments(arguments);
         m_process.setProcessEnvironment(environment);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] {

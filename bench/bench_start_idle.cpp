@@ -2,6 +2,8 @@
 //  - process start to the first frame (each run alternates the two programs; medians),
 //  - process start to the home feed on screen when a stored snapshot exists,
 //  - CPU time and frames drawn while the home screen sits idle, and its PSS afterwards.
+// The first frame is also measured for the empty window showing one picture over all of it, for
+// reference: the application's first frame is its splash picture.
 // Times are taken here, from starting the child to reading the line it writes at that moment
 // (the application's start-up trace, VELMO_STARTUP_TRACE=1); frames come from its frame log.
 // Needs a display with OpenGL:
@@ -72,7 +74,7 @@ int main(int argc, char *argv[])
         empty.waitFor("first frame", 10000);
     }
 
-    QList<double> emptyFirst, appFirst, appHome;
+    QList<double> emptyFirst, pictureFirst, appFirst, appHome;
     QList<double> appTraceFirst;
     // From the splash's end to the home feed on screen: the swap's own cost, from the application's
     // own trace.
@@ -81,6 +83,11 @@ int main(int argc, char *argv[])
         {
             bench::ChildProcess empty(emptyProgram, QProcessEnvironment::systemEnvironment());
             emptyFirst.append(empty.waitFor("first frame", 10000));
+        }
+        {
+            bench::ChildProcess empty(emptyProgram, QProcessEnvironment::systemEnvironment(),
+                { QStringLiteral("--picture") });
+            pictureFirst.append(empty.waitFor("first frame", 10000));
         }
         bench::ChildProcess velmo(appProgram, appEnvironment(home, origin, false));
         appFirst.append(velmo.waitFor("first frame", 10000));
@@ -99,9 +106,9 @@ int main(int argc, char *argv[])
         }
         if (splashDone >= 0 && homeShown >= 0)
             afterSplash.append(homeShown - splashDone);
-        std::printf("run %d: first frame: empty window %.0f ms, application %.0f ms; home feed "
-                    "%.0f ms\n",
-            run + 1, emptyFirst.last(), appFirst.last(), appHome.last());
+        std::printf("run %d: first frame: empty window %.0f ms, with a picture %.0f ms, "
+                    "application %.0f ms; home feed %.0f ms\n",
+            run + 1, emptyFirst.last(), pictureFirst.last(), appFirst.last(), appHome.last());
         std::fflush(stdout);
     }
 
@@ -175,6 +182,8 @@ int main(int argc, char *argv[])
     const double emptyMedian = bench::median(emptyFirst);
     const double homeMedian = bench::median(appHome);
     std::printf("first frame, empty window: %s ms\n", qPrintable(bench::list(emptyFirst)));
+    std::printf("first frame, empty window with one picture over all of it: %s ms\n",
+        qPrintable(bench::list(pictureFirst)));
     std::printf("first frame, application:  %s ms (its own trace: %s ms)\n",
         qPrintable(bench::list(appFirst)), qPrintable(bench::list(appTraceFirst)));
     std::printf("home feed on screen:       %s ms\n", qPrintable(bench::list(appHome)));
@@ -182,6 +191,11 @@ int main(int argc, char *argv[])
     std::printf("= start -> first frame: %.0f ms | floor (empty Qt Quick OpenGL window) %.0f ms | "
                 "ratio %s | target <= 1.2\n",
         first, emptyMedian, qPrintable(ratio(first, emptyMedian)));
+    // For reference, not a figure: what showing one picture over the window costs the driver.
+    std::printf("  the empty window with one picture over all of it: %.0f ms, ratio %s to the "
+                "empty window; the application's ratio to it %s\n",
+        bench::median(pictureFirst), qPrintable(ratio(bench::median(pictureFirst), emptyMedian)),
+        qPrintable(ratio(first, bench::median(pictureFirst))));
     std::printf("= CPU on the idle home screen (%d s): %.2f %% of a core, %.2f %% between "
                 "carousel steps (%.1f s without a frame), %d frames in %d bursts | floor (empty "
                 "window) %.2f %% | target <= 1 %%, bursts <= %d carousel steps\n",
