@@ -1,5 +1,5 @@
 // The application as a viewer starts it, beside an empty Qt Quick window started the same way:
-//  - process start to the first frame (each run alternates the two programs; medians),
+//  - process start to the first frame (each run alternates the programs; medians),
 //  - process start to the home feed on screen when a stored snapshot exists,
 //  - CPU time and frames drawn while the home screen sits idle, and its PSS afterwards.
 // The first frame is also measured for the empty window showing one picture over all of it, for
