@@ -1,6 +1,7 @@
 #include "core/store/KvWriter.h"
 
 #include "core/logging/Logging.h"
+#include "core/util/ThreadPriority.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -97,7 +98,12 @@ QFuture<KvLoadResult> KvWriter::start()
     std::lock_guard lock(m_mutex);
     if (!m_started) {
         m_started = true;
-        m_thread = std::thread([this] { run(); });
+        m_thread = std::thread([this] {
+            // Loading and writing may wait for the window; the shell waits for the load, but only
+            // after the first frame.
+            yieldToInterface();
+            run();
+        });
     }
     return m_loaded.future();
 }

@@ -2,6 +2,7 @@
 
 #include "core/logging/Logging.h"
 #include "core/theme/AppTheme.h"
+#include "core/util/ThreadPriority.h"
 #include "features/splash/SplashController.h"
 
 #include <QImageReader>
@@ -135,7 +136,12 @@ QImage SplashPictures::decode(const QString &file, QSize cover)
 void SplashPictures::prepare(const QString &file, QSize cover)
 {
     const std::lock_guard lock(m_mutex);
-    m_prepared = Prepared { file, cover, std::async(std::launch::async, &decode, file, cover) };
+    m_prepared = Prepared { file, cover, std::async(std::launch::async, [file, cover] {
+                               // Needed only once the root view is made; until then the UI thread
+                               // has the processor.
+                               yieldToInterface();
+                               return decode(file, cover);
+                           }) };
 }
 
 QImage SplashPictures::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
