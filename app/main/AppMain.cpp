@@ -75,11 +75,9 @@ QUrl rootViewUrl()
 
 using Components = std::vector<std::unique_ptr<QQmlComponent>>;
 
-// Compiles the root view and the splash page on the engine's loader thread, for
-// createRootWindow() to find them compiled while the components live. Meanwhile this thread
-// starts the accessibility bridge, which the first item to take its size would start anyway: its
-// connection to the session bus is mostly waiting.
-QCoro::Task<Components> compileStartViews(QQmlEngine &engine)
+// Starts compiling the root view and the splash page on the engine's loader thread, for
+// createRootWindow() to find them compiled while the components live.
+Components startCompiling(QQmlEngine &engine)
 {
     Components components;
     // The page is named only by its Loader, so the root view alone would not bring it in.
@@ -87,6 +85,14 @@ QCoro::Task<Components> compileStartViews(QQmlEngine &engine)
         { rootViewUrl(), QUrl(QStringLiteral("qrc:/qt/qml/Velmo/features/splash/SplashPage.qml")) })
         components.push_back(
             std::make_unique<QQmlComponent>(&engine, url, QQmlComponent::Asynchronous));
+    return components;
+}
+
+// Completes when the components are compiled. Meanwhile this thread starts the accessibility
+// bridge, which the first item to take its size would start anyway: its connection to the
+// session bus is mostly waiting.
+QCoro::Task<> compiled(const Components &components)
+{
 #if QT_CONFIG(accessibility)
     QAccessible::isActive();
 #endif
@@ -94,7 +100,6 @@ QCoro::Task<Components> compileStartViews(QQmlEngine &engine)
         while (component->isLoading())
             co_await qCoro(component.get(), &QQmlComponent::statusChanged);
     }
-    co_return components;
 }
 
 } // namespace
@@ -123,6 +128,11 @@ QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
 {
     const QSize chosenSize = windowSizeSetting(qgetenv("VELMO_WINDOW_SIZE"));
     const QSize windowSize = chosenSize.isValid() ? chosenSize : kWindowSize;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    routeEngineWarnings(engine);
+    // The root view compiles from here on while this thread sets up the rest.
+    startupTrace::mark("root view loading");
+    const Components compiling = startCompiling(engine);
     // The splash's picture decodes on a worker while the root view loads.
     const QScreen *screen = QGuiApplication::primaryScreen();
     SplashPictures::install(engine, screen ? windowSize * screen->devicePixelRatio() : windowSize);
@@ -139,9 +149,7 @@ QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
 
     QGuiApplication::setPalette(ThemeData::build(AppPlatform::isTv()).palette);
     applyLocale(engine);
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installImageProvider(engine);
-    routeEngineWarnings(engine);
     // Set before the window first shows, so the first frame already has the chosen shape; the
     // window's minimum size gives way to a smaller chosen size.
     const QSize minimumSize = kMinimumSize.boundedTo(windowSize);
@@ -149,8 +157,7 @@ QCoro::Task<std::unique_ptr<QQuickWindow>> main(QQmlApplicationEngine &engine)
         { QStringLiteral("height"), windowSize.height() },
         { QStringLiteral("minimumWidth"), minimumSize.width() },
         { QStringLiteral("minimumHeight"), minimumSize.height() } };
-    startupTrace::mark("root view loading");
-    const Components compiled = co_await compileStartViews(engine);
+    co_await compiled(compiling);
     auto window = createRootWindow(engine, initialProperties);
     startupTrace::mark("root view loaded");
     FocusNavigator::attach(window.get());
