@@ -3,6 +3,7 @@
 #include "core/config/ServiceConfig.h"
 #include "core/theme/AppTheme.h"
 #include "core/theme/AppTransitions.h"
+#include "core/util/AllocatorLimits.h"
 #include "main/AppMain.h"
 #include "platform/device/AppPlatform.h"
 #include "widgets/TimeText.h"
@@ -15,8 +16,14 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace velmo;
 
@@ -193,6 +200,31 @@ Item {
         QFETCH(QString, origin);
         QFETCH(bool, ok);
         QCOMPARE(ServiceConfig::isAcceptableOrigin(origin), ok);
+    }
+
+    // Start-up's larger heap steps must end: afterwards the heap gives back what is freed at its
+    // top, as it did before them.
+    void heapsKeepFreedTopOnlyDuringStartup()
+    {
+#if defined(__GLIBC__)
+        // Blocks below the mapping threshold, made and freed on this thread: from the main heap's
+        // top and back to it.
+        const auto freedTop = [] {
+            std::vector<void *> blocks;
+            for (int i = 0; i < 16; ++i)
+                blocks.push_back(std::malloc(64 * 1024));
+            for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+                std::free(*block);
+            return mallinfo2().keepcost;
+        };
+        velmo::limitAllocatorRetention();
+        velmo::keepHeapsDuringStartup();
+        QCOMPARE_GE(freedTop(), size_t(1024 * 1024));
+        velmo::settleAfterStartup();
+        QCOMPARE_LE(freedTop(), size_t(512 * 1024));
+#else
+        QSKIP("the heap steps are glibc's");
+#endif
     }
 };
 

@@ -107,6 +107,7 @@ QCoro::Task<> compiled(const Components &components)
 void prepareProcess()
 {
     limitAllocatorRetention();
+    keepHeapsDuringStartup();
     // The video item renders through OpenGL; the scene graph must use it too.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     // The controls' style by its setting rather than by QQuickStyle, so that the controls'

@@ -44,6 +44,7 @@ Item {
         anchors.fill: parent
         active: !(boot.done && boot.shellReady)
         source: "../features/splash/SplashPage.qml"
+        onActiveChanged: if (!active) startup.splashClosed()
     }
     Connections {
         target: splash.item

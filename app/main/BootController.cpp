@@ -1,7 +1,10 @@
 #include "main/BootController.h"
 
 #include "core/store/Store.h"
+#include "core/util/AllocatorLimits.h"
 #include "main/StartupTrace.h"
+
+#include <QThreadPool>
 
 #include <qcorotask.h>
 
@@ -39,6 +42,16 @@ void BootController::shellBuilt()
     startupTrace::mark("shell built");
 }
 
+void BootController::splashClosed()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    startupTrace::mark("splash closed");
+    // The splash's picture and what start-up kept leave holes that the heaps would keep resident.
+    QThreadPool::globalInstance()->start(returnFreedMemory);
+}
+
 void BootController::markDrawn()
 {
     disconnect(m_frame);
@@ -50,6 +63,8 @@ void BootController::markDrawn()
     QMetaObject::invokeMethod(
         this,
         [this] {
+            // The first frame was what the heaps' start-up steps were for.
+            settleAfterStartup();
             m_drawn = true;
             emit drawnChanged();
         },

@@ -25,6 +25,8 @@ public:
     bool drawn() const { return m_drawn; }
     // For the start-up trace: the shell has been built behind the splash.
     Q_INVOKABLE void shellBuilt();
+    // The splash has given way to the shell: start-up is over.
+    Q_INVOKABLE void splashClosed();
 
 signals:
     void windowChanged();
@@ -39,6 +41,7 @@ private:
     bool m_storeReady = false;
     bool m_drawing = false;
     bool m_drawn = false;
+    bool m_closed = false;
 };
 
 } // namespace velmo
