@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 #endif
 
@@ -206,7 +206,7 @@ Item {
     // top, as it did before them.
     void heapsKeepFreedTopOnlyDuringStartup()
     {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
         // Blocks below the mapping threshold, made and freed on this thread: from the main heap's
         // top and back to it.
         const auto freedTop = [] {
@@ -223,7 +223,7 @@ Item {
         velmo::settleAfterStartup();
         QCOMPARE_LE(freedTop(), size_t(512 * 1024));
 #else
-        QSKIP("the heap steps are glibc's");
+        QSKIP("the heap steps are those of glibc's allocator, which a sanitizer replaces");
 #endif
     }
 };
